@@ -40,7 +40,7 @@ using namespace quill;
 
 namespace
 {
-    constexpr int databaseVersion = 14;
+    constexpr int databaseVersion = 15;
 
     // The sample photograph is 960 x 640, rendered at half its size: the filters' lengths are in
     // canvas pixels, so at a smaller scale strokes and lines shrink below a pixel and the looks
@@ -69,6 +69,9 @@ namespace
         int extraPin = -1;
         int extraInput = noStep;
         bool exported = true;   // its properties are offered on the look's properties page
+        // Properties of an offered step that cannot change the look's picture in its graph (a
+        // look's page offers only what visibly acts), so the page does not offer them.
+        std::vector<const char*> withheld = {};
     };
 
     /** A layer of the result filter: the step it shows, its blend mode and opacity. */
@@ -91,14 +94,16 @@ namespace
     // A palette of a few colours follows the picture's large regions: a small region of strong
     // colour takes the colour of the nearest large one (a cat's yellow-green eyes went orange-brown,
     // blond hair mauve) and a dark blue sky the palette's nearest violet. The palette looks lay the
-    // smoothed photograph over their colours in Hue mode, which keeps their own lightness and
-    // saturation, so their patches stay flat in tone (the cutouts, Bold Cartoon and Comic Print
-    // take its saturation too, in Colour mode: their palettes gave a night sky a grey). The
-    // photograph's near-black parts, whose hue is noise, take the photograph's own lightness from
-    // the look's darks layer (below), so that hue cannot show there. Where the look has no smoothed
-    // picture of its own and takes the colour alone, a box blur smooths it (an edge-preserving blur
-    // of a 24-megapixel photo cost Cutout several times its own render). That blur only carries
-    // the colour, so the look's properties page does not offer it.
+    // smoothed photograph over their colours in Colour mode, its hue and saturation over their own
+    // lightness, so their patches stay flat in tone. In Hue mode alone (the watercolours and
+    // Cartoon took it so) a grey took the look's own saturation with the hue of the grey's noise:
+    // 61 to 85 % of a photograph's greys came out pink or violet (a grey tyre of 89, 84, 84 went
+    // to 94, 71, 93), and the palettes gave a night sky a grey. The photograph's near-black parts,
+    // whose saturation is noise, take the photograph's own lightness from the look's darks layer
+    // (below), so that it cannot show there. Where the look has no smoothed picture of its own
+    // and takes the colour alone, a box blur smooths it (an edge-preserving blur of a
+    // 24-megapixel photo cost Cutout several times its own render). That blur only carries the
+    // colour, so the look's properties page does not offer it.
     /** The photograph smoothed for the hue layer, by a blur of a type (12 box, 13 edge-preserving). */
     Step smoothedPhotograph (int type, double radius)
     {
@@ -151,6 +156,11 @@ namespace
         return { 10, { { "Brightness", 5 }, { "Contrast", 264 } }, smoothed, noStep, -1, noStep, false };
     }
 
+    // The washes' colour is the smoothed photograph's (a Colour layer), so their extra saturation
+    // cannot show, and the turbulence's roughness moved a few pixels of a picture by a level or
+    // two (0.4 % of a photograph at 1500 pixels wide by more than 8 levels).
+    const std::vector<const char*> washesWithheld { "Extra saturation", "Turbulence Roughness" };
+
     // The looks are tuned by their filters' own properties, in the terms of the 960 x 640 canvas
     // a style is made for (lengths are adapted to the picture's size when it is applied).
     const std::vector<Look>& looks()
@@ -163,15 +173,17 @@ namespace
             // night sky went to large arcs).
             { "Painted", "Watercolour", "Soft washes of colour that bleed into each other.",
               { { 20, { { "Number of colors", 10 }, { "Underpaint colors", 6 }, { "Simplification level", 3 },
-                        { "Extra saturation", 15 }, { "Edge darkening level", 20 } } },
+                        { "Extra saturation", 15 }, { "Edge darkening level", 20 } },
+                  previousStep, noStep, -1, noStep, true, washesWithheld },
                 smoothedPhotograph (13, 4), darknessAsAlpha (1), distanceFromBlack (1), steepenedToDarksMask(), darksOf (1) },
-              { { 5 }, { 1, blendHue }, { 2, blendLuminosity, 100 }, { 1, blendLuminosity, 40 }, { 0 } } },
+              { { 5 }, { 1, blendColor }, { 2, blendLuminosity, 100 }, { 1, blendLuminosity, 40 }, { 0 } } },
             { "Painted", "Crisp Watercolour", "Watercolour washes over a sharpened picture.",
               { { 80, { { "Effect strength", 60 } } },
                 { 20, { { "Number of colors", 10 }, { "Underpaint colors", 4 }, { "Simplification level", 2 },
-                        { "Use paint turbulence", 0 }, { "Edge darkening level", 40 }, { "Extra saturation", 20 } } },
+                        { "Use paint turbulence", 0 }, { "Edge darkening level", 40 }, { "Extra saturation", 20 } },
+                  previousStep, noStep, -1, noStep, true, washesWithheld },
                 smoothedPhotograph (13, 4), darknessAsAlpha (2), distanceFromBlack (2), steepenedToDarksMask(), darksOf (2) },
-              { { 6 }, { 2, blendHue }, { 3, blendLuminosity, 100 }, { 2, blendLuminosity, 40 }, { 1 } } },
+              { { 6 }, { 2, blendColor }, { 3, blendLuminosity, 100 }, { 2, blendLuminosity, 40 }, { 1 } } },
             // Cutout's palette, like Smooth Cutout's below, gave a night sky a blue-grey that a hue
             // alone left grey, so it takes the smoothed photograph's saturation too; its darks grade
             // as the photograph's.
@@ -219,10 +231,11 @@ namespace
             // The painter leaves its canvas clear where no stroke lands, and fewer land at the
             // picture's edges (a stroke centred outside has no colour to take): over white that
             // was a light frame a few pixels wide, and light specks inside. A smoothed picture
-            // under the strokes fills those gaps with the picture's own colours.
+            // under the strokes fills those gaps with the picture's own colours; it shows only in
+            // them, so the page does not offer its radius.
             { "Painted", "Impasto", "Thick random strokes of paint in layers from large to small.",
               { { 89, { { "Min Brush Size", 24 }, { "Max Brush Size", 120 }, { "Number of strokes", 8000 }, { "Brush opacity", 100 } } },
-                { 13, { { "Radius", 4 } }, imageSource } },
+                smoothedPhotograph (13, 4) },
               { { 0 }, { 1 } } },
             { "Painted", "Mosaic", "Small square tiles of colour.", { { 69 } } },
 
@@ -287,30 +300,40 @@ namespace
             { "Halftoned", "Manga Lines", "The line screens of comic books.", { { 88, { { "Required Luminosity", 158 } } }, { 88, { { "Required Luminosity", 154 } } }, { 86 } } },
 
             // Cartoons: flat colours from a smoothed picture under dark outlines of its edges, their
-            // darks graded as the smoothed picture's. Cartoon saturates that picture before its
-            // cutout, not the cutout's colours after it, so that its darks are as saturated as its
-            // patches (saturated after, they lay the photograph's duller colour over the fur's).
+            // darks graded as the smoothed picture's. The outlines lie over the picture in Multiply
+            // mode, where their white paper and clear paper are one, so the page does not offer
+            // the sketch's "Brush type".
+            // Cartoon's colour is its hue, saturation and lightness step's, the page's "Hue",
+            // "Saturation", "Lightness" and "Colorize": the cutout, the darks and the Colour layer
+            // all take that step's picture. Under a Hue layer of the unshifted smoothed picture the
+            // step's hue could not show (a "Hue" from 0 to 120 moved 260 of 240 000 pixels, and a
+            // colorized picture stayed orange), and the step's 20 % more saturation, added to every
+            // pixel alike, gave a grey the saturation of a colour (so it saturates nothing now).
             { "Cartoon", "Cartoon", "Flat cartoon colours under dark outlines.",
               { { 13, { { "Radius", 4 } } },
-                { 11, { { "Saturation", 20 } } },
+                { 11 },
                 { 99, { { "Number of colors", 8 }, { "Form simplification", 3 }, { "Edge simplification", 8 } } },
-                { 7, {}, imageSource },
+                { 7, {}, imageSource, noStep, -1, noStep, true, { "Brush type" } },
                 lightnessSteepenedToDarks (1), darksOf (1) },
-              { { 3, blendMultiply }, { 0, blendHue }, { 5 }, { 2 } } },
+              { { 3, blendMultiply }, { 1, blendColor }, { 5 }, { 2 } } },
             // Bold Cartoon's four colours left a night sky blue-grey under a hue alone; it takes the
             // saturation too.
             { "Cartoon", "Bold Cartoon", "Few bold colours and heavy ink outlines.",
               { { 13, { { "Radius", 8 } } },
                 { 99, { { "Number of colors", 4 }, { "Form simplification", 6 }, { "Edge simplification", 16 } } },
-                { 7, { { "Line width", 4 } }, imageSource },
+                { 7, { { "Line width", 4 } }, imageSource, noStep, -1, noStep, true, { "Brush type" } },
                 lightnessSteepenedToDarks (0), darksOf (0) },
               { { 2, blendMultiply }, { 0, blendColor }, { 4 }, { 1 } } },
             // Comic Print's inks left a night sky grey under a hue alone; it takes the saturation too.
+            // Its dots' filter places its grid without the moves and makes its screen the size of
+            // its density picture whatever its "Image size", and at the look's cell size a
+            // rectangle prints as an ellipse does (0.6 % of a photograph 1500 pixels wide moved by
+            // more than 8 levels): the page offers none of them.
             { "Cartoon", "Comic Print", "A coloured comic page: flat inks, dot screens and outlines.",
               { { 13, { { "Radius", 4 } } },
                 { 99, { { "Number of colors", 7 }, { "Form simplification", 3 }, { "Edge simplification", 10 } } },
-                { 85, { { "Cell size", 6 } }, 0 },
-                { 7, {}, imageSource },
+                { 85, { { "Cell size", 6 } }, 0, noStep, -1, noStep, true, { "Image size", "Dot type", "Move elements - X", "Move elements - Y" } },
+                { 7, {}, imageSource, noStep, -1, noStep, true, { "Brush type" } },
                 lightnessSteepenedToDarks (0), darksOf (0) },
               { { 3, blendMultiply }, { 2, blendMultiply, 45 }, { 0, blendColor }, { 5 }, { 1 } } },
 
@@ -439,6 +462,14 @@ namespace
             next->getProperties (&listed, true);
             for (auto* property : listed)
                 property->setExported (step.exported);
+            for (auto* name : step.withheld)
+            {
+                auto* property = next->getPropertyByName (name);
+                if (property == nullptr || ! listed.contains (property))
+                    return fail (juce::String (look.name) + ": type " + juce::String (step.type) + " lists no property \""
+                                 + name + "\" to withhold");
+                property->setExported (false);
+            }
 
             for (auto [pin, input] : { std::pair { 0, step.input }, std::pair { 1, step.secondInput },
                                        std::pair { step.extraPin, step.extraPin < 0 ? noStep : step.extraInput } })

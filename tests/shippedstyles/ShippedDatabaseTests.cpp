@@ -136,7 +136,9 @@ namespace quill::test
             // its filters list on the page, all but those of the steps that only carry the palette
             // looks' hue layer (a blur, not exported) and their layers of the photograph's darks
             // (the watercolours' a key's mask, a contrast step and an alpha step; the cutouts' and
-            // the cartoons' a contrast step and an alpha step).
+            // the cartoons' a contrast step and an alpha step), and the few properties a look
+            // withholds because they cannot act in its graph (the washes' extra saturation, the
+            // outlines' brush type).
             GenericFilter::Ptr applied;
             ASSERT_EQ (0, createComplexFilterFromXml (record->getGraphElement(), -1, &applied, nullptr));
             EXPECT_EQ (style->getNameCopy(), applied->getName());
@@ -158,7 +160,7 @@ namespace quill::test
             juce::Array<Property*> own;
             applied->getProperties (&own, false);
             EXPECT_GE (own.size(), listed) << "every property its filters list";
-            EXPECT_LE (hidden, 13) << "only the hue and darks layers' steps are not offered";
+            EXPECT_LE (hidden, 13) << "only the hue and darks layers' steps and what cannot act are not offered";
             // The filter the style makes carries the style's id: the presets saved for it are
             // found again and listed in its container.
             GenericFilter::Ptr made;

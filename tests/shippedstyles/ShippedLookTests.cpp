@@ -177,6 +177,59 @@ namespace quill::test
             return image;
         }
 
+        // A street scene's greys beside its colours: a light grey wall, a mid-grey door and a dark
+        // grey tyre (a grey a shade red, 89, 84, 84, as a photograph's greys are) beside a red
+        // car and a blue sign, under a light falling from the top, with each channel's own noise.
+        // Each pixel's region is known; the greys are near-neutral (largest channel less smallest
+        // under 20).
+        struct GreysFixture
+        {
+            static constexpr int w = 400, h = 260;
+            std::unique_ptr<XImage> image = std::make_unique<XImage> (w, h, false);
+            std::vector<int> region = std::vector<int> ((size_t) (w * h));
+            const juce::Colour colours[5] { juce::Colour (0xffc8c6c4u), juce::Colour (0xff80808au), juce::Colour (0xff595454u),
+                                            juce::Colour (0xffc02820u), juce::Colour (0xff2860c0u) };
+            static constexpr int greys = 3;   // regions 0 to 2
+
+            GreysFixture()
+            {
+                juce::Random noise (13);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                    {
+                        const float tx = (float) (x - 120) / 50.0f, ty = (float) (y - 190) / 50.0f;
+                        int r = 0;
+                        if (tx * tx + ty * ty < 1.0f)
+                            r = 2;
+                        else if (x >= 20 && x < 90 && y >= 40 && y < 150)
+                            r = 1;
+                        else if (x >= 190 && x < 380 && y >= 120 && y < 230)
+                            r = 3;
+                        else if (x >= 250 && x < 340 && y >= 20 && y < 80)
+                            r = 4;
+                        region[(size_t) (y * w + x)] = r;
+                        const auto c = colours[r].withMultipliedBrightness (1.04f - 0.1f * (float) y / (float) h);
+                        auto jitter = [&] (juce::uint8 v) { return (juce::uint8) juce::jlimit (0, 255, (int) v + noise.nextInt (9) - 4); };
+                        image->setPixelWord (x, y, 0xff000000u | (juce::uint32) jitter (c.getRed()) << 16
+                                                  | (juce::uint32) jitter (c.getGreen()) << 8 | jitter (c.getBlue()));
+                    }
+            }
+
+            /** Whether the pixel lies `margin` pixels or more inside its region. */
+            bool inside (int x, int y, int margin) const
+            {
+                const int r = region[(size_t) (y * w + x)];
+                for (int d = -margin; d <= margin; d += margin)
+                    for (int e = -margin; e <= margin; e += margin)
+                    {
+                        const int px = juce::jlimit (0, w - 1, x + d), py = juce::jlimit (0, h - 1, y + e);
+                        if (region[(size_t) (py * w + px)] != r)
+                            return false;
+                    }
+                return true;
+            }
+        };
+
         /** The distance of two hues in degrees (0 to 180). */
         float hueDistance (float a, float b)
         {
@@ -461,6 +514,48 @@ namespace quill::test
                     moves.push_back (hueDistance (juce::Colour (unpremultiplyARGB (image->getLine (p / fixture.w)[p % fixture.w])).getHue(),
                                                   fixture.eyeColour.getHue()));
             EXPECT_LE (percentile (moves, 0.5f), 8.0f);
+        }
+    }
+
+    TEST_F (ShippedLookTest, ColourLooksKeepAPhotographsGreysGrey)
+    {
+        // Under a Hue layer of the smoothed photograph alone a grey took the look's own
+        // saturation with the hue of the grey's noise: a grey tyre (89, 84, 84) came out as
+        // (94, 71, 93), and here every pixel of the mid-grey door came out coloured in the
+        // watercolours and Cartoon, and of the dark grey tyre in Crisp Watercolour and Cartoon. Stated
+        // bounds: inside each grey region (6 pixels or more from its border) at most 5 % of the
+        // pixels have a chroma (largest channel less smallest) over 30, and the red and the blue
+        // region keep a median chroma of at least 60 (a look cannot pass by greying everything).
+        GreysFixture fixture;
+        for (auto& [category, style] : looks())
+        {
+            if (category != "Painted" && category != "Cartoon")
+                continue;
+            SCOPED_TRACE (style->getNameCopy().toStdString());
+            auto image = render (style, *fixture.image);
+            ASSERT_NE (image, nullptr);
+            std::vector<int> pixels (5, 0), coloured (5, 0);
+            std::vector<std::vector<float>> chromas (5);
+            for (int y = 0; y < fixture.h; ++y)
+                for (int x = 0; x < fixture.w; ++x)
+                {
+                    if (! fixture.inside (x, y, 6))
+                        continue;
+                    const int r = fixture.region[(size_t) (y * fixture.w + x)];
+                    const auto c = juce::Colour (unpremultiplyARGB (image->getPixelWord (x, y)));
+                    const int chroma = std::max ({ c.getRed(), c.getGreen(), c.getBlue() }) - std::min ({ c.getRed(), c.getGreen(), c.getBlue() });
+                    ++pixels[(size_t) r];
+                    coloured[(size_t) r] += chroma > 30 ? 1 : 0;
+                    chromas[(size_t) r].push_back ((float) chroma);
+                }
+            for (int r = 0; r < 5; ++r)
+            {
+                ASSERT_GT (pixels[(size_t) r], 0);
+                if (r < GreysFixture::greys)
+                    EXPECT_LE ((double) coloured[(size_t) r] / pixels[(size_t) r], 0.05) << "grey region " << r;
+                else
+                    EXPECT_GE (percentile (chromas[(size_t) r], 0.5f), 60.0f) << "coloured region " << r;
+            }
         }
     }
 
