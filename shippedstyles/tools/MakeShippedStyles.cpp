@@ -156,6 +156,18 @@ namespace
         return { 10, { { "Brightness", 5 }, { "Contrast", 264 } }, smoothed, noStep, -1, noStep, false };
     }
 
+    // A palette spends none of its colours on a few small bright points in a dark picture, and a
+    // smoothed picture spreads them into the dark around them: on a night sky the stars' cores
+    // (grey 219) came out at 35 to 80, the largest a dark patch inside a coloured rim. The
+    // photograph, darker by twice its distance from white (white stays white, 219 goes to 184,
+    // the middle grey to black), lies over such a look in Lighten mode: only what is far lighter
+    // than the look shows, the bright points and glints, and the patches keep their flat tone.
+    // The step only carries the lights, so the look's properties page does not offer it.
+    Step photographsLights()
+    {
+        return { 10, { { "Brightness", -25 }, { "Contrast", 100 } }, imageSource, noStep, -1, noStep, false };
+    }
+
     // The washes' colour is the smoothed photograph's (a Colour layer), so their extra saturation
     // cannot show, and the turbulence's roughness moved a few pixels of a picture by a level or
     // two (0.4 % of a photograph at 1500 pixels wide by more than 8 levels).
@@ -186,19 +198,20 @@ namespace
               { { 6 }, { 2, blendColor }, { 3, blendLuminosity, 100 }, { 2, blendLuminosity, 40 }, { 1 } } },
             // Cutout's palette, like Smooth Cutout's below, gave a night sky a blue-grey that a hue
             // alone left grey, so it takes the smoothed photograph's saturation too; its darks grade
-            // as the photograph's.
+            // as the photograph's, and the photograph's lights lie over it (as over Smooth Cutout,
+            // Impasto and the cartoons).
             { "Painted", "Cutout", "Flat shapes of cut paper.",
               { { 99, { { "Number of colors", 8 }, { "Form simplification", 2 }, { "Edge simplification", 6 } } },
-                smoothedPhotograph (12, 3), lightnessSteepenedToDarks (1), darksOf (1) },
-              { { 1, blendColor }, { 3 }, { 0 } } },
+                smoothedPhotograph (12, 3), lightnessSteepenedToDarks (1), darksOf (1), photographsLights() },
+              { { 4, blendLighten }, { 1, blendColor }, { 3 }, { 0 } } },
             // Smooth Cutout, a poster, takes less of the photograph's lightness than the watercolours
             // (30 %, and all of it in the darks). Its palette gave a night sky's patches a blue-grey that a hue
             // alone left grey, so it takes the smoothed photograph's saturation too (a Colour layer).
             { "Painted", "Smooth Cutout", "Cut paper shapes over a picture smoothed first.",
               { { 13, { { "Radius", 6 } } },
                 { 99, { { "Number of colors", 6 }, { "Form simplification", 5 }, { "Edge simplification", 24 } } },
-                lightnessSteepenedToDarks (0), darksOf (0) },
-              { { 0, blendColor }, { 3 }, { 0, blendLuminosity, 30 }, { 1 } } },
+                lightnessSteepenedToDarks (0), darksOf (0), photographsLights() },
+              { { 4, blendLighten }, { 0, blendColor }, { 3 }, { 0, blendLuminosity, 30 }, { 1 } } },
             // The dab looks go down to small brushes in a fourth pass where the picture has
             // detail (the sketch's lines as their detail map, and the level of details): with
             // the largest brushes alone a face dissolved into patches without eyes or mouth.
@@ -232,11 +245,12 @@ namespace
             // picture's edges (a stroke centred outside has no colour to take): over white that
             // was a light frame a few pixels wide, and light specks inside. A smoothed picture
             // under the strokes fills those gaps with the picture's own colours; it shows only in
-            // them, so the page does not offer its radius.
+            // them, so the page does not offer its radius. The strokes, 24 pixels and more, paint a
+            // small bright point over with the dark around it: the photograph's lights lie over them.
             { "Painted", "Impasto", "Thick random strokes of paint in layers from large to small.",
               { { 89, { { "Min Brush Size", 24 }, { "Max Brush Size", 120 }, { "Number of strokes", 8000 }, { "Brush opacity", 100 } } },
-                smoothedPhotograph (13, 4) },
-              { { 0 }, { 1 } } },
+                smoothedPhotograph (13, 4), photographsLights() },
+              { { 2, blendLighten }, { 0 }, { 1 } } },
             { "Painted", "Mosaic", "Small square tiles of colour.", { { 69 } } },
 
             // The pencils span the whole tonal range: dark lines in the shadows, paper in the lights.
@@ -300,13 +314,13 @@ namespace
             { "Halftoned", "Manga Lines", "The line screens of comic books.", { { 88, { { "Required Luminosity", 158 } } }, { 88, { { "Required Luminosity", 154 } } }, { 86 } } },
 
             // Cartoons: flat colours from a smoothed picture under dark outlines of its edges, their
-            // darks graded as the smoothed picture's. The outlines lie over the picture in Multiply
-            // mode, where their white paper and clear paper are one, so the page does not offer
-            // the sketch's "Brush type".
+            // darks graded as the smoothed picture's, the photograph's lights over them. The
+            // outlines lie over the picture in Multiply mode, where their white paper and clear
+            // paper are one, so the page does not offer the sketch's "Brush type".
             // Cartoon's colour is its hue, saturation and lightness step's, the page's "Hue",
             // "Saturation", "Lightness" and "Colorize": the cutout, the darks and the Colour layer
             // all take that step's picture. Under a Hue layer of the unshifted smoothed picture the
-            // step's hue could not show (a "Hue" from 0 to 120 moved 260 of 240 000 pixels, and a
+            // step's hue could not show (a "Hue" from 0 to 120 moved 345 of 240 000 pixels, and a
             // colorized picture stayed orange), and the step's 20 % more saturation, added to every
             // pixel alike, gave a grey the saturation of a colour (so it saturates nothing now).
             { "Cartoon", "Cartoon", "Flat cartoon colours under dark outlines.",
@@ -314,16 +328,16 @@ namespace
                 { 11 },
                 { 99, { { "Number of colors", 8 }, { "Form simplification", 3 }, { "Edge simplification", 8 } } },
                 { 7, {}, imageSource, noStep, -1, noStep, true, { "Brush type" } },
-                lightnessSteepenedToDarks (1), darksOf (1) },
-              { { 3, blendMultiply }, { 1, blendColor }, { 5 }, { 2 } } },
+                lightnessSteepenedToDarks (1), darksOf (1), photographsLights() },
+              { { 3, blendMultiply }, { 6, blendLighten }, { 1, blendColor }, { 5 }, { 2 } } },
             // Bold Cartoon's four colours left a night sky blue-grey under a hue alone; it takes the
             // saturation too.
             { "Cartoon", "Bold Cartoon", "Few bold colours and heavy ink outlines.",
               { { 13, { { "Radius", 8 } } },
                 { 99, { { "Number of colors", 4 }, { "Form simplification", 6 }, { "Edge simplification", 16 } } },
                 { 7, { { "Line width", 4 } }, imageSource, noStep, -1, noStep, true, { "Brush type" } },
-                lightnessSteepenedToDarks (0), darksOf (0) },
-              { { 2, blendMultiply }, { 0, blendColor }, { 4 }, { 1 } } },
+                lightnessSteepenedToDarks (0), darksOf (0), photographsLights() },
+              { { 2, blendMultiply }, { 5, blendLighten }, { 0, blendColor }, { 4 }, { 1 } } },
             // Comic Print's inks left a night sky grey under a hue alone; it takes the saturation too.
             // Its dots' filter places its grid without the moves and makes its screen the size of
             // its density picture whatever its "Image size", and at the look's cell size a
@@ -334,8 +348,8 @@ namespace
                 { 99, { { "Number of colors", 7 }, { "Form simplification", 3 }, { "Edge simplification", 10 } } },
                 { 85, { { "Cell size", 6 } }, 0, noStep, -1, noStep, true, { "Image size", "Dot type", "Move elements - X", "Move elements - Y" } },
                 { 7, {}, imageSource, noStep, -1, noStep, true, { "Brush type" } },
-                lightnessSteepenedToDarks (0), darksOf (0) },
-              { { 3, blendMultiply }, { 2, blendMultiply, 45 }, { 0, blendColor }, { 5 }, { 1 } } },
+                lightnessSteepenedToDarks (0), darksOf (0), photographsLights() },
+              { { 3, blendMultiply }, { 6, blendLighten }, { 2, blendMultiply, 45 }, { 0, blendColor }, { 5 }, { 1 } } },
 
             { "Toned", "Grey", "The picture in shades of grey.", { { 55 } } },
             { "Toned", "Equalized", "Tones spread over the whole range.", { { 61 } } },

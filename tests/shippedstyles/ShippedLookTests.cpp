@@ -230,6 +230,42 @@ namespace quill::test
             }
         };
 
+        // A night sky with stars: a dark navy gradient with noise, 80 small bright points (a
+        // Gaussian of 1 to 3 pixels, 250 at its peak) and 5 larger ones (5 to 8 pixels). The
+        // points' cores are the pixels at grey 200 or above (their mean about 224).
+        std::unique_ptr<XImage> starrySky()
+        {
+            constexpr int w = 640, h = 420;
+            juce::Random random (17);
+            struct Point { float x, y, sigma; };
+            std::vector<Point> points;
+            for (int i = 0; i < 85; ++i)
+            {
+                const bool large = i >= 80;
+                const float margin = large ? 30.0f : 10.0f;
+                points.push_back ({ margin + random.nextFloat() * ((float) w - 2.0f * margin), margin + random.nextFloat() * ((float) h - 2.0f * margin),
+                                    large ? 5.0f + 3.0f * random.nextFloat() : 1.0f + 2.0f * random.nextFloat() });
+            }
+            auto image = std::make_unique<XImage> (w, h, false);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                {
+                    float star = 0.0f;
+                    for (auto& p : points)
+                    {
+                        const float dx = (float) x - p.x, dy = (float) y - p.y;
+                        if (std::abs (dx) < 6.0f * p.sigma && std::abs (dy) < 6.0f * p.sigma)
+                            star = std::max (star, 250.0f * std::exp (-(dx * dx + dy * dy) / (2.0f * p.sigma * p.sigma)));
+                    }
+                    const float t = (float) y / (float) h;
+                    const int n = random.nextInt (7) - 3;
+                    auto channel = [&] (float sky) { return (juce::uint32) juce::jlimit (0, 255, (int) std::max (sky + (float) n, star)); };
+                    image->setPixelWord (x, y, 0xff000000u | channel (8.0f + 10.0f * t) << 16 | channel (12.0f + 14.0f * t) << 8
+                                              | channel (28.0f + 30.0f * t));
+                }
+            return image;
+        }
+
         /** The distance of two hues in degrees (0 to 180). */
         float hueDistance (float a, float b)
         {
@@ -751,6 +787,37 @@ namespace quill::test
                 }
             EXPECT_LE (percentile (moves, 0.5f), 10.0f);
             EXPECT_GE (percentile (chromas, 0.5f), 30.0f);
+        }
+    }
+
+    TEST_F (ShippedLookTest, ColourLooksKeepSmallBrightPointsBright)
+    {
+        // A palette spends none of its colours on a few small bright points, and a smoothed
+        // picture spreads them into the dark around them: the stars' cores came out at a mean
+        // grey of 50 (Bold Cartoon) to 93 (Impasto), the largest stars dark patches inside
+        // coloured rims, where the watercolours kept 180 and 185. Stated bound:
+        // a mean grey of at least 128 over the photograph's cores (its own about 224).
+        const auto sky = starrySky();
+        for (auto* name : { "Watercolour", "Crisp Watercolour", "Cutout", "Smooth Cutout", "Impasto", "Cartoon",
+                            "Bold Cartoon", "Comic Print" })
+        {
+            SCOPED_TRACE (name);
+            auto image = render (look (name), *sky);
+            ASSERT_NE (image, nullptr);
+            double sum = 0.0;
+            int cores = 0;
+            for (int y = 0; y < sky->getHeight(); ++y)
+                for (int x = 0; x < sky->getWidth(); ++x)
+                {
+                    const auto p = juce::Colour (sky->getPixelWord (x, y));
+                    if (p.getRed() + p.getGreen() + p.getBlue() < 600)
+                        continue;
+                    const auto c = juce::Colour (unpremultiplyARGB (image->getPixelWord (x, y)));
+                    sum += (c.getRed() + c.getGreen() + c.getBlue()) / 3.0;
+                    ++cores;
+                }
+            ASSERT_GT (cores, 500);
+            EXPECT_GE (sum / cores, 128.0);
         }
     }
 
