@@ -74,7 +74,8 @@ namespace
         std::vector<const char*> withheld = {};
     };
 
-    /** A layer of the result filter: the step it shows, its blend mode and opacity. */
+    /** A layer of the result filter: the step it shows (or `imageSource`, the photograph), its
+        blend mode and opacity. */
     struct Layer
     {
         int step;
@@ -159,14 +160,16 @@ namespace
     // A palette spends none of its colours on a few small bright points in a dark picture, and a
     // smoothed picture spreads them into the dark around them: on a night sky the stars' cores
     // (grey 219) came out at 35 to 80, the largest a dark patch inside a coloured rim. The
-    // photograph, darker by twice its distance from white (white stays white, 219 goes to 184,
-    // the middle grey to black), lies over such a look in Lighten mode: only what is far lighter
-    // than the look shows, the bright points and glints, and the patches keep their flat tone.
-    // The step only carries the lights, so the look's properties page does not offer it.
-    Step photographsLights()
-    {
-        return { 10, { { "Brightness", -25 }, { "Contrast", 100 } }, imageSource, noStep, -1, noStep, false };
-    }
+    // photograph itself lies over such a look in Pin Light mode: where it is lighter than the
+    // middle grey the look takes the lighter of its own colour and the photograph darkened by
+    // twice its distance from white (white stays white, 219 goes to 183), where it is darker the
+    // darker of its own and the photograph at twice its level. So only what is far lighter or
+    // far darker than the look shows through, the bright points and glints and the darkest fine
+    // lines (a pupil, a tower's lattice), and the patches keep their tone. The layer shows the
+    // image source's own picture, so it costs no stage: the photograph darkened in a step of its
+    // own, in Lighten mode, took a 24-megapixel render on eight workers 90 MB higher (Impasto
+    // over 1 GB).
+    constexpr int photographsLights = imageSource;
 
     // The washes' colour is the smoothed photograph's (a Colour layer), so their extra saturation
     // cannot show, and the turbulence's roughness moved a few pixels of a picture by a level or
@@ -202,16 +205,16 @@ namespace
             // Impasto and the cartoons).
             { "Painted", "Cutout", "Flat shapes of cut paper.",
               { { 99, { { "Number of colors", 8 }, { "Form simplification", 2 }, { "Edge simplification", 6 } } },
-                smoothedPhotograph (12, 3), lightnessSteepenedToDarks (1), darksOf (1), photographsLights() },
-              { { 4, blendLighten }, { 1, blendColor }, { 3 }, { 0 } } },
+                smoothedPhotograph (12, 3), lightnessSteepenedToDarks (1), darksOf (1) },
+              { { photographsLights, blendPinLight }, { 1, blendColor }, { 3 }, { 0 } } },
             // Smooth Cutout, a poster, takes less of the photograph's lightness than the watercolours
             // (30 %, and all of it in the darks). Its palette gave a night sky's patches a blue-grey that a hue
             // alone left grey, so it takes the smoothed photograph's saturation too (a Colour layer).
             { "Painted", "Smooth Cutout", "Cut paper shapes over a picture smoothed first.",
               { { 13, { { "Radius", 6 } } },
                 { 99, { { "Number of colors", 6 }, { "Form simplification", 5 }, { "Edge simplification", 24 } } },
-                lightnessSteepenedToDarks (0), darksOf (0), photographsLights() },
-              { { 4, blendLighten }, { 0, blendColor }, { 3 }, { 0, blendLuminosity, 30 }, { 1 } } },
+                lightnessSteepenedToDarks (0), darksOf (0) },
+              { { photographsLights, blendPinLight }, { 0, blendColor }, { 3 }, { 0, blendLuminosity, 30 }, { 1 } } },
             // The dab looks go down to small brushes in a fourth pass where the picture has
             // detail (the sketch's lines as their detail map, and the level of details): with
             // the largest brushes alone a face dissolved into patches without eyes or mouth.
@@ -249,8 +252,8 @@ namespace
             // small bright point over with the dark around it: the photograph's lights lie over them.
             { "Painted", "Impasto", "Thick random strokes of paint in layers from large to small.",
               { { 89, { { "Min Brush Size", 24 }, { "Max Brush Size", 120 }, { "Number of strokes", 8000 }, { "Brush opacity", 100 } } },
-                smoothedPhotograph (13, 4), photographsLights() },
-              { { 2, blendLighten }, { 0 }, { 1 } } },
+                smoothedPhotograph (13, 4) },
+              { { photographsLights, blendPinLight }, { 0 }, { 1 } } },
             { "Painted", "Mosaic", "Small square tiles of colour.", { { 69 } } },
 
             // The pencils span the whole tonal range: dark lines in the shadows, paper in the lights.
@@ -328,16 +331,16 @@ namespace
                 { 11 },
                 { 99, { { "Number of colors", 8 }, { "Form simplification", 3 }, { "Edge simplification", 8 } } },
                 { 7, {}, imageSource, noStep, -1, noStep, true, { "Brush type" } },
-                lightnessSteepenedToDarks (1), darksOf (1), photographsLights() },
-              { { 3, blendMultiply }, { 6, blendLighten }, { 1, blendColor }, { 5 }, { 2 } } },
+                lightnessSteepenedToDarks (1), darksOf (1) },
+              { { 3, blendMultiply }, { photographsLights, blendPinLight }, { 1, blendColor }, { 5 }, { 2 } } },
             // Bold Cartoon's four colours left a night sky blue-grey under a hue alone; it takes the
             // saturation too.
             { "Cartoon", "Bold Cartoon", "Few bold colours and heavy ink outlines.",
               { { 13, { { "Radius", 8 } } },
                 { 99, { { "Number of colors", 4 }, { "Form simplification", 6 }, { "Edge simplification", 16 } } },
                 { 7, { { "Line width", 4 } }, imageSource, noStep, -1, noStep, true, { "Brush type" } },
-                lightnessSteepenedToDarks (0), darksOf (0), photographsLights() },
-              { { 2, blendMultiply }, { 5, blendLighten }, { 0, blendColor }, { 4 }, { 1 } } },
+                lightnessSteepenedToDarks (0), darksOf (0) },
+              { { 2, blendMultiply }, { photographsLights, blendPinLight }, { 0, blendColor }, { 4 }, { 1 } } },
             // Comic Print's inks left a night sky grey under a hue alone; it takes the saturation too.
             // Its dots' filter places its grid without the moves and makes its screen the size of
             // its density picture whatever its "Image size", and at the look's cell size a
@@ -348,8 +351,8 @@ namespace
                 { 99, { { "Number of colors", 7 }, { "Form simplification", 3 }, { "Edge simplification", 10 } } },
                 { 85, { { "Cell size", 6 } }, 0, noStep, -1, noStep, true, { "Image size", "Dot type", "Move elements - X", "Move elements - Y" } },
                 { 7, {}, imageSource, noStep, -1, noStep, true, { "Brush type" } },
-                lightnessSteepenedToDarks (0), darksOf (0), photographsLights() },
-              { { 3, blendMultiply }, { 6, blendLighten }, { 2, blendMultiply, 45 }, { 0, blendColor }, { 5 }, { 1 } } },
+                lightnessSteepenedToDarks (0), darksOf (0) },
+              { { 3, blendMultiply }, { photographsLights, blendPinLight }, { 2, blendMultiply, 45 }, { 0, blendColor }, { 5 }, { 1 } } },
 
             { "Toned", "Grey", "The picture in shades of grey.", { { 55 } } },
             { "Toned", "Equalized", "Tones spread over the whole range.", { { 61 } } },
@@ -508,7 +511,7 @@ namespace
         for (size_t i = 0; i < layers.size(); ++i)
         {
             // Each new layer goes below the ones before it: the list is top first.
-            auto* step = steps[layers[i].step].get();
+            auto* step = layers[i].step == imageSource ? source.get() : steps[layers[i].step].get();
             if (step == nullptr || result->getInputPinForInsert (step->getOutputPin (0), 1, 0) == nullptr)
                 return fail (juce::String (look.name) + ": cannot reach the result");
             result->setLayerBlendMode ((int) i, layers[i].blendMode);

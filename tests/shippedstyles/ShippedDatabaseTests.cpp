@@ -136,8 +136,7 @@ namespace quill::test
             // its filters list on the page, all but those of the steps that only carry the palette
             // looks' hue layer (a blur, not exported) and their layers of the photograph's darks
             // (the watercolours' a key's mask, a contrast step and an alpha step; the cutouts' and
-            // the cartoons' a contrast step and an alpha step, and a contrast step for their
-            // layer of the photograph's lights), and the few properties a look
+            // the cartoons' a contrast step and an alpha step), and the few properties a look
             // withholds because they cannot act in its graph (the washes' extra saturation, the
             // outlines' brush type).
             GenericFilter::Ptr applied;
