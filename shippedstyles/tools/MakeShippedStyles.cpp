@@ -171,10 +171,9 @@ namespace
     // over 1 GB).
     constexpr int photographsLights = imageSource;
 
-    // The washes' colour is the smoothed photograph's (a Colour layer), so their extra saturation
-    // cannot show, and the turbulence's roughness moved a few pixels of a picture by a level or
-    // two (0.4 % of a photograph at 1500 pixels wide by more than 8 levels).
-    const std::vector<const char*> washesWithheld { "Extra saturation", "Turbulence Roughness" };
+    // The turbulence's roughness moves a few pixels of the washes by a level or two (0.4 % of a
+    // photograph 1500 pixels wide by more than 8 levels).
+    const std::vector<const char*> washesWithheld { "Turbulence Roughness" };
 
     // The looks are tuned by their filters' own properties, in the terms of the 960 x 640 canvas
     // a style is made for (lengths are adapted to the picture's size when it is applied).
@@ -185,20 +184,23 @@ namespace
             // surroundings, little simplification, a wash of underpaint in more colours. The
             // watercolours take 40 % of the smoothed photograph's lightness, and more of it the
             // darker it is, so that the bands a gradient breaks into grade into each other (a
-            // night sky went to large arcs).
+            // night sky went to large arcs). Their colour is three quarters the smoothed
+            // photograph's (a Colour layer at 75 %) and a quarter the washes' own, which add no
+            // saturation: added to every pixel alike it gave a grey the saturation of a colour
+            // with the hue of the grey's noise (or red, a grey's hue), pink under the layer.
             { "Painted", "Watercolour", "Soft washes of colour that bleed into each other.",
               { { 20, { { "Number of colors", 10 }, { "Underpaint colors", 6 }, { "Simplification level", 3 },
-                        { "Extra saturation", 15 }, { "Edge darkening level", 20 } },
+                        { "Extra saturation", 0 }, { "Edge darkening level", 35 } },
                   previousStep, noStep, -1, noStep, true, washesWithheld },
                 smoothedPhotograph (13, 4), darknessAsAlpha (1), distanceFromBlack (1), steepenedToDarksMask(), darksOf (1) },
-              { { 5 }, { 1, blendColor }, { 2, blendLuminosity, 100 }, { 1, blendLuminosity, 40 }, { 0 } } },
+              { { 5 }, { 1, blendColor, 75 }, { 2, blendLuminosity, 100 }, { 1, blendLuminosity, 40 }, { 0 } } },
             { "Painted", "Crisp Watercolour", "Watercolour washes over a sharpened picture.",
               { { 80, { { "Effect strength", 60 } } },
                 { 20, { { "Number of colors", 10 }, { "Underpaint colors", 4 }, { "Simplification level", 2 },
-                        { "Use paint turbulence", 0 }, { "Edge darkening level", 40 }, { "Extra saturation", 20 } },
+                        { "Use paint turbulence", 0 }, { "Edge darkening level", 40 }, { "Extra saturation", 0 } },
                   previousStep, noStep, -1, noStep, true, washesWithheld },
                 smoothedPhotograph (13, 4), darknessAsAlpha (2), distanceFromBlack (2), steepenedToDarksMask(), darksOf (2) },
-              { { 6 }, { 2, blendColor }, { 3, blendLuminosity, 100 }, { 2, blendLuminosity, 40 }, { 1 } } },
+              { { 6 }, { 2, blendColor, 75 }, { 3, blendLuminosity, 100 }, { 2, blendLuminosity, 40 }, { 1 } } },
             // Cutout's palette, like Smooth Cutout's below, gave a night sky a blue-grey that a hue
             // alone left grey, so it takes the smoothed photograph's saturation too; its darks grade
             // as the photograph's, and the photograph's lights lie over it (as over Smooth Cutout,
