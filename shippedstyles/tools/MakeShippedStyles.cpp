@@ -328,13 +328,15 @@ namespace
             // step's hue could not show (a "Hue" from 0 to 120 moved 345 of 240 000 pixels, and a
             // colorized picture stayed orange), and the step's 20 % more saturation, added to every
             // pixel alike, gave a grey the saturation of a colour (so it saturates nothing now).
+            // The photograph's lights lie under that layer, so that a changed hue tints them too
+            // (over it they gave a colorized picture back the photograph's brightest channels).
             { "Cartoon", "Cartoon", "Flat cartoon colours under dark outlines.",
               { { 13, { { "Radius", 4 } } },
                 { 11 },
                 { 99, { { "Number of colors", 8 }, { "Form simplification", 3 }, { "Edge simplification", 8 } } },
                 { 7, {}, imageSource, noStep, -1, noStep, true, { "Brush type" } },
                 lightnessSteepenedToDarks (1), darksOf (1) },
-              { { 3, blendMultiply }, { photographsLights, blendPinLight }, { 1, blendColor }, { 5 }, { 2 } } },
+              { { 3, blendMultiply }, { 1, blendColor }, { photographsLights, blendPinLight }, { 5 }, { 2 } } },
             // Bold Cartoon's four colours left a night sky blue-grey under a hue alone; it takes the
             // saturation too.
             { "Cartoon", "Bold Cartoon", "Few bold colours and heavy ink outlines.",
