@@ -104,14 +104,16 @@ namespace
     // A palette of a few colours follows the picture's large regions: a small region of strong
     // colour takes the colour of the nearest large one (a cat's yellow-green eyes went orange-brown,
     // blond hair mauve) and a dark blue sky the palette's nearest violet. The palette looks lay the
-    // smoothed photograph over their colours in Hue mode, which keeps their own lightness and
-    // saturation, so their patches stay flat in tone (the cutouts, Bold Cartoon and Comic Print
-    // take its saturation too, in Colour mode: their palettes gave a night sky a grey). The
-    // photograph's near-black parts, whose hue is noise, take the photograph's own lightness from
-    // the look's darks layer (below), so that hue cannot show there. Where the look has no smoothed
-    // picture of its own and takes the colour alone, a box blur smooths it (an edge-preserving blur
-    // of a 24-megapixel photo cost Cutout several times its own render). That blur only carries
-    // the colour, so the look's properties page does not offer it.
+    // smoothed photograph over their colours in Colour mode, its hue and saturation over their own
+    // lightness, so their patches stay flat in tone. In Hue mode alone (the watercolours and
+    // Cartoon took it so) a grey took the look's own saturation with the hue of the grey's noise:
+    // 61 to 85 % of a photograph's greys came out pink or violet (a grey tyre of 89, 84, 84 went
+    // to 94, 71, 93), and the palettes gave a night sky a grey. The photograph's near-black parts,
+    // whose saturation is noise, take the photograph's own lightness from the look's darks layer
+    // (below), so that it cannot show there. Where the look has no smoothed picture of its own
+    // and takes the colour alone, a box blur smooths it (an edge-preserving blur of a
+    // 24-megapixel photo cost Cutout several times its own render). That blur only carries the
+    // colour, so the look's properties page does not offer it.
     /** The photograph smoothed for the hue layer, by a blur of a type (12 box, 13 edge-preserving). */
     Step smoothedPhotograph (int type, double radius)
     {
@@ -181,6 +183,24 @@ namespace
         return { 10, { { "Brightness", percent } }, 0, noStep, -1, noStep, false };
     }
 
+    // A palette spends none of its colours on a few small bright points in a dark picture, and a
+    // smoothed picture spreads them into the dark around them: on a night sky the stars' cores
+    // (grey 219) came out at 35 to 80, the largest a dark patch inside a coloured rim. The
+    // photograph itself lies over such a look in Pin Light mode: where it is lighter than the
+    // middle grey the look takes the lighter of its own colour and the photograph darkened by
+    // twice its distance from white (white stays white, 219 goes to 183), where it is darker the
+    // darker of its own and the photograph at twice its level. So only what is far lighter or
+    // far darker than the look shows through, the bright points and glints and the darkest fine
+    // lines (a pupil, a tower's lattice), and the patches keep their tone. The layer shows the
+    // image source's own picture, so it costs no stage: the photograph darkened in a step of its
+    // own, in Lighten mode, took a 24-megapixel render on eight workers 90 MB higher (Impasto
+    // over 1 GB).
+    constexpr int photographsLights = imageSource;
+
+    // The turbulence's roughness moves a few pixels of the washes by a level or two (0.4 % of a
+    // photograph 1500 pixels wide by more than 8 levels).
+    const std::vector<const char*> washesNotOffered { "Turbulence Roughness" };
+
     // The looks are tuned by their filters' own properties, in the terms of the 960 x 640 canvas
     // a style is made for (lengths are adapted to the picture's size when it is applied).
     const std::vector<Look>& looks()
@@ -190,25 +210,31 @@ namespace
             // surroundings, little simplification, a wash of underpaint in more colours. The
             // watercolours take 40 % of the smoothed photograph's lightness, and more of it the
             // darker it is, so that the bands a gradient breaks into grade into each other (a
-            // night sky went to large arcs).
+            // night sky went to large arcs). Their colour is three quarters the smoothed
+            // photograph's (a Colour layer at 75 %) and a quarter the washes' own, which add no
+            // saturation: added to every pixel alike it gave a grey the saturation of a colour
+            // with the hue of the grey's noise (or red, a grey's hue), pink under the layer.
             { "Painted", "Watercolour", "Soft washes of colour that bleed into each other.",
               { { 20, { { "Number of colors", 10 }, { "Underpaint colors", 6 }, { "Simplification level", 3 },
-                        { "Extra saturation", 15 }, { "Edge darkening level", 20 } } },
+                        { "Extra saturation", 0 }, { "Edge darkening level", 35 } },
+                  previousStep, noStep, -1, noStep, true, washesNotOffered },
                 smoothedPhotograph (13, 4), darknessAsAlpha (1), distanceFromBlack (1), steepenedToDarksMask(), darksOf (1) },
-              { { 5 }, { 1, blendHue }, { 2, blendLuminosity, 100 }, { 1, blendLuminosity, 40 }, { 0 } } },
+              { { 5 }, { 1, blendColor, 75 }, { 2, blendLuminosity, 100 }, { 1, blendLuminosity, 40 }, { 0 } } },
             { "Painted", "Crisp Watercolour", "Watercolour washes over a sharpened picture.",
               { { 80, { { "Effect strength", 60 } } },
                 { 20, { { "Number of colors", 10 }, { "Underpaint colors", 4 }, { "Simplification level", 2 },
-                        { "Use paint turbulence", 0 }, { "Edge darkening level", 40 }, { "Extra saturation", 20 } } },
+                        { "Use paint turbulence", 0 }, { "Edge darkening level", 40 }, { "Extra saturation", 0 } },
+                  previousStep, noStep, -1, noStep, true, washesNotOffered },
                 smoothedPhotograph (13, 4), darknessAsAlpha (2), distanceFromBlack (2), steepenedToDarksMask(), darksOf (2) },
-              { { 6 }, { 2, blendHue }, { 3, blendLuminosity, 100 }, { 2, blendLuminosity, 40 }, { 1 } } },
+              { { 6 }, { 2, blendColor, 75 }, { 3, blendLuminosity, 100 }, { 2, blendLuminosity, 40 }, { 1 } } },
             // Cutout's palette, like Smooth Cutout's below, gave a night sky a blue-grey that a hue
             // alone left grey, so it takes the smoothed photograph's saturation too; its darks grade
-            // as the photograph's.
+            // as the photograph's, and the photograph's lights lie over it (as over Smooth Cutout,
+            // Impasto and the cartoons).
             { "Painted", "Cutout", "Flat shapes of cut paper.",
               { { 99, { { "Number of colors", 8 }, { "Form simplification", 2 }, { "Edge simplification", 6 } } },
                 smoothedPhotograph (12, 3), lightnessSteepenedToDarks (1), darksOf (1) },
-              { { 1, blendColor }, { 3 }, { 0 } } },
+              { { photographsLights, blendPinLight }, { 1, blendColor }, { 3 }, { 0 } } },
             // Smooth Cutout, a poster, takes less of the photograph's lightness than the watercolours
             // (30 %, and all of it in the darks). Its palette gave a night sky's patches a blue-grey that a hue
             // alone left grey, so it takes the smoothed photograph's saturation too (a Colour layer).
@@ -216,7 +242,7 @@ namespace
               { { 13, { { "Radius", 6 } } },
                 { 99, { { "Number of colors", 6 }, { "Form simplification", 5 }, { "Edge simplification", 24 } } },
                 lightnessSteepenedToDarks (0), darksOf (0) },
-              { { 0, blendColor }, { 3 }, { 0, blendLuminosity, 30 }, { 1 } } },
+              { { photographsLights, blendPinLight }, { 0, blendColor }, { 3 }, { 0, blendLuminosity, 30 }, { 1 } } },
             // They paint over the picture, so a paper colour would show only in the few gaps
             // between strokes (the light frame that painting on white paper left): the page offers
             // neither the paper nor its colour (on the sample photograph at 240 pixels the paper
@@ -254,11 +280,13 @@ namespace
             // The painter leaves its canvas clear where no stroke lands, and fewer land at the
             // picture's edges (a stroke centred outside has no colour to take): over white that
             // was a light frame a few pixels wide, and light specks inside. A smoothed picture
-            // under the strokes fills those gaps with the picture's own colours.
+            // under the strokes fills those gaps with the picture's own colours; it shows only in
+            // them, so the page does not offer its radius. The strokes, 24 pixels and more, paint a
+            // small bright point over with the dark around it: the photograph's lights lie over them.
             { "Painted", "Impasto", "Thick random strokes of paint in layers from large to small.",
               { { 89, { { "Min Brush Size", 24 }, { "Max Brush Size", 120 }, { "Number of strokes", 8000 }, { "Brush opacity", 100 } } },
-                { 13, { { "Radius", 4 } }, imageSource } },
-              { { 0 }, { 1 } } },
+                smoothedPhotograph (13, 4) },
+              { { photographsLights, blendPinLight }, { 0 }, { 1 } } },
             { "Painted", "Mosaic", "Small square tiles of colour.", { { 69 } } },
 
             // The pencils span the whole tonal range: dark lines in the shadows, paper in the lights.
@@ -334,32 +362,44 @@ namespace
                 { 86, {}, previousStep, noStep, -1, noStep, true, { "Image size", "Density" } } } },
 
             // Cartoons: flat colours from a smoothed picture under dark outlines of its edges, their
-            // darks graded as the smoothed picture's. Cartoon saturates that picture before its
-            // cutout, not the cutout's colours after it, so that its darks are as saturated as its
-            // patches (saturated after, they lay the photograph's duller colour over the fur's).
+            // darks graded as the smoothed picture's, the photograph's lights over them. The
+            // outlines lie over the picture in Multiply mode, where their white paper and clear
+            // paper are one, so the page does not offer the sketch's "Brush type".
+            // Cartoon's colour is its hue, saturation and lightness step's, the page's "Hue",
+            // "Saturation", "Lightness" and "Colorize": the cutout, the darks and the Colour layer
+            // all take that step's picture. Under a Hue layer of the unshifted smoothed picture the
+            // step's hue could not show (a "Hue" from 0 to 120 moved 345 of 240 000 pixels, and a
+            // colorized picture stayed orange), and the step's 20 % more saturation, added to every
+            // pixel alike, gave a grey the saturation of a colour (so it saturates nothing now).
+            // The photograph's lights lie under that layer, so that a changed hue tints them too
+            // (over it they gave a colorized picture back the photograph's brightest channels).
             { "Cartoon", "Cartoon", "Flat cartoon colours under dark outlines.",
               { { 13, { { "Radius", 4 } } },
-                { 11, { { "Saturation", 20 } } },
+                { 11 },
                 { 99, { { "Number of colors", 8 }, { "Form simplification", 3 }, { "Edge simplification", 8 } } },
-                { 7, {}, imageSource },
+                { 7, {}, imageSource, noStep, -1, noStep, true, multipliedSketch },
                 lightnessSteepenedToDarks (1), darksOf (1) },
-              { { 3, blendMultiply }, { 0, blendHue }, { 5 }, { 2 } } },
+              { { 3, blendMultiply }, { 1, blendColor }, { photographsLights, blendPinLight }, { 5 }, { 2 } } },
             // Bold Cartoon's four colours left a night sky blue-grey under a hue alone; it takes the
             // saturation too.
             { "Cartoon", "Bold Cartoon", "Few bold colours and heavy ink outlines.",
               { { 13, { { "Radius", 8 } } },
                 { 99, { { "Number of colors", 4 }, { "Form simplification", 6 }, { "Edge simplification", 16 } } },
-                { 7, { { "Line width", 4 } }, imageSource },
+                { 7, { { "Line width", 4 } }, imageSource, noStep, -1, noStep, true, { "Brush type" } },
                 lightnessSteepenedToDarks (0), darksOf (0) },
-              { { 2, blendMultiply }, { 0, blendColor }, { 4 }, { 1 } } },
+              { { 2, blendMultiply }, { photographsLights, blendPinLight }, { 0, blendColor }, { 4 }, { 1 } } },
             // Comic Print's inks left a night sky grey under a hue alone; it takes the saturation too.
+            // Its dots' filter places its grid without the moves and makes its screen the size of
+            // its density picture whatever its "Image size", and at the look's cell size a
+            // rectangle prints as an ellipse does (0.6 % of a photograph 1500 pixels wide moved by
+            // more than 8 levels): the page offers none of them.
             { "Cartoon", "Comic Print", "A coloured comic page: flat inks, dot screens and outlines.",
               { { 13, { { "Radius", 4 } } },
                 { 99, { { "Number of colors", 7 }, { "Form simplification", 3 }, { "Edge simplification", 10 } } },
-                { 85, { { "Cell size", 6 } }, 0 },
-                { 7, {}, imageSource },
+                { 85, { { "Cell size", 6 } }, 0, noStep, -1, noStep, true, { "Image size", "Dot type", "Move elements - X", "Move elements - Y" } },
+                { 7, {}, imageSource, noStep, -1, noStep, true, multipliedSketch },
                 lightnessSteepenedToDarks (0), darksOf (0) },
-              { { 3, blendMultiply }, { 2, blendMultiply, 45 }, { 0, blendColor }, { 5 }, { 1 } } },
+              { { 3, blendMultiply }, { photographsLights, blendPinLight }, { 2, blendMultiply, 45 }, { 0, blendColor }, { 5 }, { 1 } } },
 
             { "Toned", "Grey", "The picture in shades of grey.", { { 55 } } },
             // The equaliser spreads the levels a picture uses evenly, not its pixels, so a photograph

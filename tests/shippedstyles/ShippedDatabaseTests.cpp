@@ -137,8 +137,8 @@ namespace quill::test
             // looks' hue layer (a blur, not exported) and their layers of the photograph's darks
             // (the watercolours' a key's mask, a contrast step and an alpha step; the cutouts' and
             // the cartoons' a contrast step and an alpha step), Equalized's grey, its raised copies,
-            // their levels and their spreading (17 in all, the most), and the few that change
-            // nothing in their look (ShippedLookPropertyTests).
+            // their levels and their spreading (17 in all, the most), and the few properties a look
+            // does not offer because they change nothing in its graph (ShippedLookPropertyTests).
             GenericFilter::Ptr applied;
             ASSERT_EQ (0, createComplexFilterFromXml (record->getGraphElement(), -1, &applied, nullptr));
             EXPECT_EQ (style->getNameCopy(), applied->getName());

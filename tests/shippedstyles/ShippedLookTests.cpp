@@ -178,6 +178,95 @@ namespace quill::test
             return image;
         }
 
+        // A street scene's greys beside its colours: a light grey wall, a mid-grey door and a dark
+        // grey tyre (a grey a shade red, 89, 84, 84, as a photograph's greys are) beside a red
+        // car and a blue sign, under a light falling from the top, with each channel's own noise.
+        // Each pixel's region is known; the greys are near-neutral (largest channel less smallest
+        // under 20).
+        struct GreysFixture
+        {
+            static constexpr int w = 400, h = 260;
+            std::unique_ptr<XImage> image = std::make_unique<XImage> (w, h, false);
+            std::vector<int> region = std::vector<int> ((size_t) (w * h));
+            const juce::Colour colours[5] { juce::Colour (0xffc8c6c4u), juce::Colour (0xff80808au), juce::Colour (0xff595454u),
+                                            juce::Colour (0xffc02820u), juce::Colour (0xff2860c0u) };
+            static constexpr int greys = 3;   // regions 0 to 2
+
+            GreysFixture()
+            {
+                juce::Random noise (13);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                    {
+                        const float tx = (float) (x - 120) / 50.0f, ty = (float) (y - 190) / 50.0f;
+                        int r = 0;
+                        if (tx * tx + ty * ty < 1.0f)
+                            r = 2;
+                        else if (x >= 20 && x < 90 && y >= 40 && y < 150)
+                            r = 1;
+                        else if (x >= 190 && x < 380 && y >= 120 && y < 230)
+                            r = 3;
+                        else if (x >= 250 && x < 340 && y >= 20 && y < 80)
+                            r = 4;
+                        region[(size_t) (y * w + x)] = r;
+                        const auto c = colours[r].withMultipliedBrightness (1.04f - 0.1f * (float) y / (float) h);
+                        auto jitter = [&] (juce::uint8 v) { return (juce::uint8) juce::jlimit (0, 255, (int) v + noise.nextInt (9) - 4); };
+                        image->setPixelWord (x, y, 0xff000000u | (juce::uint32) jitter (c.getRed()) << 16
+                                                  | (juce::uint32) jitter (c.getGreen()) << 8 | jitter (c.getBlue()));
+                    }
+            }
+
+            /** Whether the pixel lies `margin` pixels or more inside its region. */
+            bool inside (int x, int y, int margin) const
+            {
+                const int r = region[(size_t) (y * w + x)];
+                for (int d = -margin; d <= margin; d += margin)
+                    for (int e = -margin; e <= margin; e += margin)
+                    {
+                        const int px = juce::jlimit (0, w - 1, x + d), py = juce::jlimit (0, h - 1, y + e);
+                        if (region[(size_t) (py * w + px)] != r)
+                            return false;
+                    }
+                return true;
+            }
+        };
+
+        // A night sky with stars: a dark navy gradient with noise, 80 small bright points (a
+        // Gaussian of 1 to 3 pixels, 250 at its peak) and 5 larger ones (5 to 8 pixels). The
+        // points' cores are the pixels at grey 200 or above (their mean about 224).
+        std::unique_ptr<XImage> starrySky()
+        {
+            constexpr int w = 640, h = 420;
+            juce::Random random (17);
+            struct Point { float x, y, sigma; };
+            std::vector<Point> points;
+            for (int i = 0; i < 85; ++i)
+            {
+                const bool large = i >= 80;
+                const float margin = large ? 30.0f : 10.0f;
+                points.push_back ({ margin + random.nextFloat() * ((float) w - 2.0f * margin), margin + random.nextFloat() * ((float) h - 2.0f * margin),
+                                    large ? 5.0f + 3.0f * random.nextFloat() : 1.0f + 2.0f * random.nextFloat() });
+            }
+            auto image = std::make_unique<XImage> (w, h, false);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                {
+                    float star = 0.0f;
+                    for (auto& p : points)
+                    {
+                        const float dx = (float) x - p.x, dy = (float) y - p.y;
+                        if (std::abs (dx) < 6.0f * p.sigma && std::abs (dy) < 6.0f * p.sigma)
+                            star = std::max (star, 250.0f * std::exp (-(dx * dx + dy * dy) / (2.0f * p.sigma * p.sigma)));
+                    }
+                    const float t = (float) y / (float) h;
+                    const int n = random.nextInt (7) - 3;
+                    auto channel = [&] (float sky) { return (juce::uint32) juce::jlimit (0, 255, (int) std::max (sky + (float) n, star)); };
+                    image->setPixelWord (x, y, 0xff000000u | channel (8.0f + 10.0f * t) << 16 | channel (12.0f + 14.0f * t) << 8
+                                              | channel (28.0f + 30.0f * t));
+                }
+            return image;
+        }
+
         /** The distance of two hues in degrees (0 to 180). */
         float hueDistance (float a, float b)
         {
@@ -465,6 +554,48 @@ namespace quill::test
         }
     }
 
+    TEST_F (ShippedLookTest, ColourLooksKeepAPhotographsGreysGrey)
+    {
+        // Under a Hue layer of the smoothed photograph alone a grey took the look's own
+        // saturation with the hue of the grey's noise: a grey tyre (89, 84, 84) came out as
+        // (94, 71, 93), and here every pixel of the mid-grey door came out coloured in the
+        // watercolours and Cartoon, and of the dark grey tyre in Crisp Watercolour and Cartoon. Stated
+        // bounds: inside each grey region (6 pixels or more from its border) at most 5 % of the
+        // pixels have a chroma (largest channel less smallest) over 30, and the red and the blue
+        // region keep a median chroma of at least 60 (a look cannot pass by greying everything).
+        GreysFixture fixture;
+        for (auto& [category, style] : looks())
+        {
+            if (category != "Painted" && category != "Cartoon")
+                continue;
+            SCOPED_TRACE (style->getNameCopy().toStdString());
+            auto image = render (style, *fixture.image);
+            ASSERT_NE (image, nullptr);
+            std::vector<int> pixels (5, 0), coloured (5, 0);
+            std::vector<std::vector<float>> chromas (5);
+            for (int y = 0; y < fixture.h; ++y)
+                for (int x = 0; x < fixture.w; ++x)
+                {
+                    if (! fixture.inside (x, y, 6))
+                        continue;
+                    const int r = fixture.region[(size_t) (y * fixture.w + x)];
+                    const auto c = juce::Colour (unpremultiplyARGB (image->getPixelWord (x, y)));
+                    const int chroma = std::max ({ c.getRed(), c.getGreen(), c.getBlue() }) - std::min ({ c.getRed(), c.getGreen(), c.getBlue() });
+                    ++pixels[(size_t) r];
+                    coloured[(size_t) r] += chroma > 30 ? 1 : 0;
+                    chromas[(size_t) r].push_back ((float) chroma);
+                }
+            for (int r = 0; r < 5; ++r)
+            {
+                ASSERT_GT (pixels[(size_t) r], 0);
+                if (r < GreysFixture::greys)
+                    EXPECT_LE ((double) coloured[(size_t) r] / pixels[(size_t) r], 0.05) << "grey region " << r;
+                else
+                    EXPECT_GE (percentile (chromas[(size_t) r], 0.5f), 60.0f) << "coloured region " << r;
+            }
+        }
+    }
+
     TEST_F (ShippedLookTest, WatercolourLooksKeepABlackRegionDarkAndNeutral)
     {
         // Left out of the hue layer, a black helmet kept the palette's nearest colour, a light
@@ -657,6 +788,37 @@ namespace quill::test
                 }
             EXPECT_LE (percentile (moves, 0.5f), 10.0f);
             EXPECT_GE (percentile (chromas, 0.5f), 30.0f);
+        }
+    }
+
+    TEST_F (ShippedLookTest, ColourLooksKeepSmallBrightPointsBright)
+    {
+        // A palette spends none of its colours on a few small bright points, and a smoothed
+        // picture spreads them into the dark around them: the stars' cores came out at a mean
+        // grey of 50 (Bold Cartoon) to 93 (Impasto), the largest stars dark patches inside
+        // coloured rims, where the watercolours kept 180 and 185. Stated bound:
+        // a mean grey of at least 128 over the photograph's cores (its own about 224).
+        const auto sky = starrySky();
+        for (auto* name : { "Watercolour", "Crisp Watercolour", "Cutout", "Smooth Cutout", "Impasto", "Cartoon",
+                            "Bold Cartoon", "Comic Print" })
+        {
+            SCOPED_TRACE (name);
+            auto image = render (look (name), *sky);
+            ASSERT_NE (image, nullptr);
+            double sum = 0.0;
+            int cores = 0;
+            for (int y = 0; y < sky->getHeight(); ++y)
+                for (int x = 0; x < sky->getWidth(); ++x)
+                {
+                    const auto p = juce::Colour (sky->getPixelWord (x, y));
+                    if (p.getRed() + p.getGreen() + p.getBlue() < 600)
+                        continue;
+                    const auto c = juce::Colour (unpremultiplyARGB (image->getPixelWord (x, y)));
+                    sum += (c.getRed() + c.getGreen() + c.getBlue()) / 3.0;
+                    ++cores;
+                }
+            ASSERT_GT (cores, 500);
+            EXPECT_GE (sum / cores, 128.0);
         }
     }
 

@@ -343,13 +343,15 @@ namespace quill::test
         auto plain = object->getLayer (0)->getThumbnail (0);
         ASSERT_NE (plain, nullptr);
 
+        // Cartoon keeps the photograph's colours: its row's thumbnail of the cat lies a mean 7.6
+        // levels from the plain photo's, which a stale thumbnail matches exactly.
         auto factory = findLook ("Cartoon")->getItem()->createStyleFactory();
         content().applyStyle (factory.get());
         ASSERT_TRUE (rendersSettled());
         ASSERT_TRUE (runMessageLoopUntil ([&]
         {
             auto shown = object->getNumLayers() > 0 ? object->getLayer (0)->getThumbnail (0) : nullptr;
-            return shown != nullptr && meanDifference (*shown, *plain) > 10.0;
+            return shown != nullptr && meanDifference (*shown, *plain) > 4.0;
         }, 10000)) << "the row still shows the plain photo";
         auto styled = object->getLayer (0)->getThumbnail (0);
 
