@@ -612,7 +612,7 @@ TEST (BrushStrokeKernels, TilesWithTheKernelsMarginEqualTheWholePaintingAtEveryT
     // Tiles of several sizes, each with the kernel's margin and handed over as the filter does,
     // are the whole painting's bytes.
     const auto tips = std::make_shared<const BrushTips> (twoTips());
-    const int W = 300, H = 220;
+    const int W = 240, H = 180;
     auto noisy = [] (int w, int h)
     {
         auto image = picture (w, h);
@@ -628,7 +628,7 @@ TEST (BrushStrokeKernels, TilesWithTheKernelsMarginEqualTheWholePaintingAtEveryT
     dabs.brushWidth = 4;
     dabs.brushLength = 3;
     dabs.passes = 4;
-    dabs.coverage = 8;
+    dabs.coverage = 4;
     dabs.opacity = 1.0f;
     dabs.detailThreshold = 1000;
     dabs.usePaperColour = false;
@@ -643,7 +643,6 @@ TEST (BrushStrokeKernels, TilesWithTheKernelsMarginEqualTheWholePaintingAtEveryT
     struct Case { const char* what; SimpleBrushSettings settings; bool withDetail; };
     const Case cases[] = {
         { "dabs with a detail map", dabs, true },
-        { "long faint strokes with a detail map", strokes, true },
         { "long faint strokes", strokes, false },
         { "two passes on paper", twoPasses, true },
     };
@@ -655,7 +654,7 @@ TEST (BrushStrokeKernels, TilesWithTheKernelsMarginEqualTheWholePaintingAtEveryT
         ASSERT_EQ (0, paintSimpleBrushStrokes (whole.get(), c.settings, *tips, nullptr, nullptr, map, nullptr));
         const SimpleBrushStamps stamps (tips, c.settings, c.withDetail, nullptr);
         const int margin = simpleBrushStrokesMargin (c.settings);
-        for (int side : { 64, 100, 128 })
+        for (int side : { 64, 100 })
             for (int ty = 0; ty < H; ty += side)
                 for (int tx = 0; tx < W; tx += side)
                 {

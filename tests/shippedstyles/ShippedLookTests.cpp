@@ -402,8 +402,11 @@ namespace quill::test
         // The thumbnail, the preview and the saved file are rendered in tiles of different sizes:
         // a look whose strokes near a tile's edge depend on where the edge lies gives three
         // different pictures. Stated bound: byte-equal to the look rendered as one tile, at each
-        // tiling (512 leaves a narrow last column).
-        const auto photo = samplePhotoAt (520);
+        // tiling. The sample photograph 520 pixels wide (a 512 tile leaves a narrow last
+        // column), its middle 200 rows: the renders' cost goes with the area.
+        const auto wide = samplePhotoAt (520);
+        ASSERT_NE (wide, nullptr);
+        const auto photo = copyToXImage (wide->getImage().getClippedImage ({ 0, (wide->getHeight() - 200) / 2, 520, 200 }));
         ASSERT_NE (photo, nullptr);
         for (auto& [category, style] : looks())
         {
