@@ -56,8 +56,8 @@ namespace
     }
 }
 
-/** Simple brush strokes over the whole picture in tiles of range(0), each painted with its
-    margin and keeping only the tile; range(1) 0 = defaults (width 20, length 40, 2 passes),
+/** Simple brush strokes over the whole picture in tiles of range(0), each painted with the
+    kernel's margin and keeping only the tile; range(1) 0 = defaults (width 20, length 40, 2 passes),
     1 = 4 passes of 100 x 100. */
 static void SimpleBrushStrokes (benchmark::State& state)
 {
@@ -69,7 +69,7 @@ static void SimpleBrushStrokes (benchmark::State& state)
         s.passes = 4;
     }
     const auto list = tips();
-    const int margin = s.passes * juce::jmax (s.brushWidth, s.brushLength);
+    const int margin = simpleBrushStrokesMargin (s);
     for (auto _ : state)
         for (int y = 0; y < H; y += tile)
             for (int x = 0; x < W; x += tile)

@@ -914,6 +914,57 @@ namespace quill
         }
     }
 
+    namespace
+    {
+        /** A pass's brush and cell sizes (pass 0 the largest, factor passes). */
+        struct PassGrid
+        {
+            int k, w, l, cw, ch, qw, qh;
+
+            PassGrid (const SimpleBrushSettings& s, int pass) noexcept
+                : k (passCount (s) - pass), w (widthOf (s) * k), l (lengthOf (s) * k),
+                  cw (juce::jmax (1, w / 2)), ch (juce::jmax (1, l / 2)), qw (juce::jmax (1, w / 4)), qh (juce::jmax (1, l / 4))
+            {
+            }
+
+            /** How far from its cell's corner a cell's stamps can draw, at any angle: a stamp's
+                pivot lies within half a cell of the corner and its corners a half-diagonal
+                from the pivot; the half-size stamps lie within a cell and their own
+                half-diagonal. One pixel more for the bilinear edge. */
+            int reach() const noexcept
+            {
+                const double full = 0.5 * juce::jmax (cw, ch) + std::hypot (cw + 1.0, ch + 1.0);
+                const double half = juce::jmax (cw, ch) + 1.0 + std::hypot (cw / 2 + 1.0, ch / 2 + 1.0);
+                return (int) std::ceil (juce::jmax (full, half)) + 1;
+            }
+
+            /** How far from its corner a cell compares and samples (its half-size stamps' places). */
+            int offset() const noexcept     { return juce::jmax (qw, qh); }
+        };
+
+        /** How far around the kept part each pass's cells matter. A later pass's cell paints by
+            what the canvas shows where it compares, which an earlier pass's cells a stamp's reach
+            away painted, which in turn compared further out: so every pass reaches the kept part
+            from its own stamps' reach plus every later pass's reach and compared places. */
+        std::vector<int> passExtents (const SimpleBrushSettings& s)
+        {
+            const int passes = passCount (s);
+            std::vector<int> extent ((size_t) passes);
+            extent[(size_t) passes - 1] = PassGrid (s, passes - 1).reach();
+            for (int p = passes - 1; p > 0; --p)
+                extent[(size_t) p - 1] = extent[(size_t) p] + PassGrid (s, p).offset() + PassGrid (s, p - 1).reach();
+            return extent;
+        }
+    }
+
+    int simpleBrushStrokesMargin (const SimpleBrushSettings& s)
+    {
+        // The largest pass's cells, with their compared places and the colour samples there (a
+        // block of the pass's factor and, for the edge angle, two blocks either side of it).
+        const PassGrid largest (s, 0);
+        return passExtents (s).front() + largest.offset() + 3 * largest.k;
+    }
+
     SimpleBrushStamps::SimpleBrushStamps (SharedBrushTips tips, const SimpleBrushSettings& s, bool withHalves, RenderContext* context)
         : source (std::move (tips)), brushWidth (widthOf (s)), brushLength (lengthOf (s)), passes (passCount (s)), halves (withHalves),
           full ((size_t) passes), half ((size_t) passes)
@@ -956,8 +1007,8 @@ namespace quill
 
         // Outside the part the caller keeps, only the canvas pixels that cells compare their
         // colours with matter (from the second pass on, a cell compares with what the earlier
-        // cells painted, so these decide what reaches the kept part however far away they are):
-        // the stamps are drawn over the kept part and at those pixels alone.
+        // passes painted, so these decide what reaches the kept part): the stamps are drawn over
+        // the kept part and at those pixels alone.
         const auto kept = s.kept.value_or (image->getBounds()).getIntersection (image->getBounds());
         const bool partOnly = kept != image->getBounds();
         const int imageW = image->getWidth(), imageH = image->getHeight();
@@ -966,6 +1017,25 @@ namespace quill
         if (partOnly && kept.isEmpty())
             return 0;
         const bool handOver = partOnly && s.keptPicture != nullptr;
+
+        // Around a kept part, each pass visits only the cells within its extent of it: the others
+        // reach the kept part by no stamp and no comparison (the filter's margin holds them all).
+        const auto extents = partOnly ? passExtents (s) : std::vector<int>();
+        struct CellRange { int cx0, cx1, cy0, cy1; };
+        auto cellsOf = [&] (int p, int cw, int ch)
+        {
+            CellRange r { ax / cw, (ax + aw) / cw, ay / ch, (ay + ah) / ch };
+            if (partOnly)
+            {
+                const int e = extents[(size_t) p];
+                r.cx0 = juce::jmax (r.cx0, -floorDiv (-(ax + kept.getX() - e), cw));
+                r.cx1 = juce::jmin (r.cx1, floorDiv (ax + kept.getRight() - 1 + e, cw));
+                r.cy0 = juce::jmax (r.cy0, -floorDiv (-(ay + kept.getY() - e), ch));
+                r.cy1 = juce::jmin (r.cy1, floorDiv (ay + kept.getBottom() - 1 + e, ch));
+            }
+            return r;
+        };
+
         auto comparedPixels = [&] (int fromPass)
         {
             std::vector<std::vector<int>> rows;
@@ -977,13 +1047,14 @@ namespace quill
                 const int k = passes - p, w = brushWidth * k, l = brushLength * k;
                 const int cw = juce::jmax (1, w / 2), ch = juce::jmax (1, l / 2);
                 const int qw = juce::jmax (1, w / 4), qh = juce::jmax (1, l / 4);
-                for (int cy = ay / ch; cy <= (ay + ah) / ch; ++cy)
+                const auto cells = cellsOf (p, cw, ch);
+                for (int cy = cells.cy0; cy <= cells.cy1; ++cy)
                     for (int sy : { 0, qh })
                     {
                         const int y = cy * ch - ay + sy;
                         if (y < 0 || y >= imageH || (sy != 0 && ! hasDetail))
                             continue;
-                        for (int cx = ax / cw; cx <= (ax + aw) / cw; ++cx)
+                        for (int cx = cells.cx0; cx <= cells.cx1; ++cx)
                             for (int sx : { 0, qw })
                             {
                                 const int x = cx * cw - ax + sx;
@@ -1118,11 +1189,12 @@ namespace quill
                         r.angles.push_back (colour.getAlpha() != 0 ? edgeAngleAt (sample, c.x, c.y) : 0.0f);
                     }
                 };
-                for (int cx = ax / cw; cx <= (ax + aw) / cw; ++cx)
+                const auto cells = cellsOf (p, cw, ch);
+                for (int cx = cells.cx0; cx <= cells.cx1; ++cx)
                 {
                     if (RenderContext::isCancelled (context))
                         return 0;
-                    for (int cy = ay / ch; cy <= (ay + ah) / ch; ++cy)
+                    for (int cy = cells.cy0; cy <= cells.cy1; ++cy)
                     {
                         const int lx = cx * cw - ax, ly = cy * ch - ay;
                         bool fine = false;
@@ -1191,6 +1263,28 @@ namespace quill
                 const int qw = juce::jmax (1, w / 4), qh = juce::jmax (1, l / 4);
                 const auto& r = reads[(size_t) p];
                 size_t nextCell = 0, nextRead = 0;
+                const auto cells = cellsOf (p, cw, ch);
+
+                // A later pass compares with what the earlier passes painted, read before it
+                // paints: compared with its own earlier strokes, each cell's choice hung on the
+                // one before it down the whole column and across the picture, so no margin held
+                // what a tile's edge cells would choose.
+                std::vector<juce::Colour> painted;
+                if (p > 0)
+                {
+                    painted.reserve (r.colours.size());
+                    size_t cell = 0;
+                    for (int cx = cells.cx0; cx <= cells.cx1; ++cx)
+                        for (int cy = cells.cy0; cy <= cells.cy1; ++cy)
+                        {
+                            const int lx = cx * cw - ax, ly = cy * ch - ay;
+                            painted.push_back (canvasPixelAt (lx, ly));
+                            if (r.fine[cell++] != 0)
+                                for (int sx : { 0, qw })
+                                    for (int sy : { 0, qh })
+                                        painted.push_back (canvasPixelAt (lx + sx, ly + sy));
+                        }
+                }
 
                 std::vector<std::unique_ptr<CoverageStamp>> ownFull, ownHalf;
                 if (stamps == nullptr && ! makePassStamps (tips, p, s, hasDetail, ownFull, ownHalf, context))
@@ -1209,7 +1303,7 @@ namespace quill
                     const auto colour = r.colours[at];
                     if (colour.getAlpha() == 0)
                         return;
-                    if (p > 0 && s.detailThreshold >= colourDifference (colour, canvasPixelAt (x, y), s.useLuminosity))
+                    if (p > 0 && s.detailThreshold >= colourDifference (colour, painted[at], s.useLuminosity))
                         return;
 
                     const auto paint = snap ? findNearestPaletteColour (colour, colours, s.useLuminosity) : colour;
@@ -1284,8 +1378,8 @@ namespace quill
                 };
 
                 const int tipCount = (int) full.size();
-                for (int cx = ax / cw; cx <= (ax + aw) / cw; ++cx)
-                    for (int cy = ay / ch; cy <= (ay + ah) / ch; ++cy)
+                for (int cx = cells.cx0; cx <= cells.cx1; ++cx)
+                    for (int cy = cells.cy0; cy <= cells.cy1; ++cy)
                     {
                         if (RenderContext::isCancelled (context))
                             return 0;

@@ -131,8 +131,9 @@ namespace quill
         int seed = 0;
         /** The part of the image the caller keeps (in the image's pixels; none: all of it). The
             strokes are drawn only there and as far around it as a later pass's stamps can reach
-            from the canvas colours they compare with, so the kept pixels are the same bytes;
-            the rest of the image keeps what it held. */
+            from the canvas colours they compare with, so the kept pixels are the same bytes when
+            the image holds simpleBrushStrokesMargin around them; the rest of the image keeps
+            what it held. */
         std::optional<juce::Rectangle<int>> kept;
         /** With a kept part: the kept part's picture is handed over here, the image is left as it
             came, and once the strokes have read what they need of the image and the detail map
@@ -170,12 +171,19 @@ namespace quill
         std::vector<std::vector<std::unique_ptr<CoverageStamp>>> full, half;
     };
 
+    /** The margin a part painted with these settings needs around it to be the whole painting's
+        bytes: from the second pass on a cell paints by the canvas colour it compares with, which
+        earlier passes' cells painted from further out, so the margin holds every pass's reach. */
+    int simpleBrushStrokesMargin (const SimpleBrushSettings& settings);
+
     /** Covers the image (the render area widened by the caller's margin, its pixel (0, 0) at the
         context's area origin) with rotated, jittered stamps on a grid of global cells, in passes
         from the largest strokes (factor passes) to the smallest (factor 1); each stamp takes the
         colour of the pass's aligned sample below it (snapped to the palette when one is given),
         turns along the field (or the sample's edge angle) and, from the second pass on, is left
-        out where the canvas already shows that colour within the threshold. Dark cells of the
+        out where the earlier passes already painted that colour within the threshold (what the
+        canvas showed before the pass, not its own strokes, so that a tile's cells choose as the
+        whole painting's do). Dark cells of the
         detail map get extra half-size stamps. Then the input blended back over it and its
         transparency kept, as asked. Stamps are drawn bilinearly in global coordinates, so
         tiles agree with the whole painting pixel for pixel. Stamps made for the same tips and

@@ -85,7 +85,11 @@ namespace quill
 
     int SimpleBrushStrokesTF::margin()
     {
-        return numberOfPasses.value() * juce::jmax (brushSide (brushWidth), brushSide (brushLength));
+        SimpleBrushSettings s;
+        s.brushWidth = brushSide (brushWidth);
+        s.brushLength = brushSide (brushLength);
+        s.passes = numberOfPasses.value();
+        return simpleBrushStrokesMargin (s);
     }
 
     XPalette::Ptr SimpleBrushStrokesTF::obtainPalette (RenderContext* context, FilterWork* work)
@@ -124,7 +128,10 @@ namespace quill
         const juce::String family = brushFamily.value();
 
         FrameSteps steps;
-        steps.margin = s.passes * juce::jmax (s.brushWidth, s.brushLength);
+        // Not passes x the larger side: a later pass's cell paints by the canvas it compares
+        // with, painted from further out, and a tile with less around it painted its edges
+        // unlike its neighbours.
+        steps.margin = simpleBrushStrokesMargin (s);
         steps.reportPixelsAsProgress = true;
         return processFrame (context, steps, [&] (FilterWork& work)
         {

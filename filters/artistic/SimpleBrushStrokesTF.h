@@ -34,7 +34,7 @@ namespace quill
         /** How often the tips were loaded (for tests). */
         int getTipLoads() const noexcept            { return tipSnapshot.getLoads(); }
 
-        /** The margin fetched around a requested rectangle: passes x max (width, length). */
+        /** The margin fetched around a requested rectangle (simpleBrushStrokesMargin). */
         int margin();
 
     private:

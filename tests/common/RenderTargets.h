@@ -2,12 +2,18 @@
 
 // What a render asks of its surroundings, as tests answer it: a callback target that counts the
 // cancel questions and progress reports and says "cancelled" when the test wants, a render target
-// of a chosen size and scale, and a render environment that is installed while it lives.
+// of a chosen size and scale, a render environment that is installed while it lives, and an output
+// pulled tile by tile as the render workers pull it.
 
 #include "foundation/RenderContext.h"
+#include "foundation/XImage.h"
 #include "model/filter/FilterRenderEnvironment.h"
 #include "model/pins/OutputPin.h"
+#include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <thread>
+#include <vector>
 
 namespace quill::test
 {
@@ -90,4 +96,40 @@ namespace quill::test
 
         JUCE_DECLARE_NON_COPYABLE (TestRenderEnvironment)
     };
+
+    /** An area of an output pin assembled from tiles of tileSize² pulled by `threads` threads at
+        once (in reverse order when asked); null when a tile gave nothing. */
+    inline std::unique_ptr<XImage> renderInTiles (OutputPin& pin, juce::Rectangle<int> area, int tileSize, int threads,
+                                                  bool reverseOrder = false)
+    {
+        std::vector<juce::Rectangle<int>> tiles;
+        for (int y = area.getY(); y < area.getBottom(); y += tileSize)
+            for (int x = area.getX(); x < area.getRight(); x += tileSize)
+                tiles.push_back (juce::Rectangle<int> (x, y, tileSize, tileSize).getIntersection (area));
+        if (reverseOrder)
+            std::reverse (tiles.begin(), tiles.end());
+
+        auto whole = std::make_unique<XImage> (area.getWidth(), area.getHeight(), true);
+        std::atomic<size_t> next { 0 };
+        std::atomic<bool> missing { false };
+        auto work = [&]
+        {
+            for (size_t i; (i = next++) < tiles.size();)
+            {
+                auto tile = pin.getResult (tiles[i]);
+                if (tile == nullptr) { missing = true; continue; }
+                for (int y = 0; y < tile->getHeight(); ++y)
+                    std::memcpy (whole->getLine (tiles[i].getY() - area.getY() + y) + (tiles[i].getX() - area.getX()),
+                                 tile->getLine (y), (size_t) tile->getWidth() * 4);
+            }
+        };
+
+        std::vector<std::thread> pool;
+        for (int t = 1; t < threads; ++t)
+            pool.emplace_back (work);
+        work();
+        for (auto& t : pool)
+            t.join();
+        return missing ? nullptr : std::move (whole);
+    }
 }

@@ -101,11 +101,14 @@ TEST_F (FilterTest, SimpleStrokesMarginFamiliesAndTransparency)
         test::FilterHarness::setValue (*filter, 7, 4);
         test::FilterHarness::setValue (*filter, 0, 100);
         test::FilterHarness::setValue (*filter, 1, 100);
-        EXPECT_EQ (400, filter->margin());
+        // Every pass's reach around the tile (a later pass's cells paint by the canvas the
+        // earlier passes' cells painted further out), not passes x the larger side (400): see
+        // the kernel's tiles test.
+        EXPECT_EQ (1231, filter->margin());
         test::FilterHarness::setValue (*filter, 0, 3);
         test::FilterHarness::setValue (*filter, 1, 3);
         test::FilterHarness::setValue (*filter, 7, 1);
-        EXPECT_EQ (3, filter->margin());
+        EXPECT_EQ (9, filter->margin());
     }
 
     // A family without tips, and names that are not plain, paint with "Chalk_01".

@@ -8,6 +8,7 @@
 #include "tests/common/FilterPropertySetters.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/GraphTestSupport.h"
+#include "tests/common/RenderTargets.h"
 #include "tests/common/SourceTestEnvironment.h"
 #include "filters/BuiltInFilters.h"
 #include "foundation/InformationFile.h"
@@ -26,42 +27,6 @@ namespace quill::test
     inline juce::File filterFixture (const juce::String& name)
     {
         return getTestDataFolder().getChildFile ("filters").getChildFile (name);
-    }
-
-    /** An area of an output pin assembled from tiles of tileSize² pulled by `threads` threads at
-        once (in reverse order when asked); null when a tile gave nothing. */
-    inline std::unique_ptr<XImage> renderInTiles (OutputPin& pin, juce::Rectangle<int> area, int tileSize, int threads,
-                                                  bool reverseOrder = false)
-    {
-        std::vector<juce::Rectangle<int>> tiles;
-        for (int y = area.getY(); y < area.getBottom(); y += tileSize)
-            for (int x = area.getX(); x < area.getRight(); x += tileSize)
-                tiles.push_back (juce::Rectangle<int> (x, y, tileSize, tileSize).getIntersection (area));
-        if (reverseOrder)
-            std::reverse (tiles.begin(), tiles.end());
-
-        auto whole = std::make_unique<XImage> (area.getWidth(), area.getHeight(), true);
-        std::atomic<size_t> next { 0 };
-        std::atomic<bool> missing { false };
-        auto work = [&]
-        {
-            for (size_t i; (i = next++) < tiles.size();)
-            {
-                auto tile = pin.getResult (tiles[i]);
-                if (tile == nullptr) { missing = true; continue; }
-                for (int y = 0; y < tile->getHeight(); ++y)
-                    std::memcpy (whole->getLine (tiles[i].getY() - area.getY() + y) + (tiles[i].getX() - area.getX()),
-                                 tile->getLine (y), (size_t) tile->getWidth() * 4);
-            }
-        };
-
-        std::vector<std::thread> pool;
-        for (int t = 1; t < threads; ++t)
-            pool.emplace_back (work);
-        work();
-        for (auto& t : pool)
-            t.join();
-        return missing ? nullptr : std::move (whole);
     }
 
     class FilterHarness

@@ -602,3 +602,82 @@ TEST (BrushStrokeKernels, CoverageDrawerEqualsItsDefinitionPixelByPixel)
     }
     EXPECT_GT (painted, 100);   // most cases paint something: the cases test the drawing
 }
+
+TEST (BrushStrokeKernels, TilesWithTheKernelsMarginEqualTheWholePaintingAtEveryTileSize)
+{
+    // From the second pass on a cell paints by the canvas colour it compares with, which the
+    // earlier passes' cells painted from further out: with passes x the larger side around it,
+    // a tile's edge cells chose unlike the whole painting's, and so did a cell that compared
+    // with its own pass's earlier strokes, whose choices hang on each other across the picture.
+    // Tiles of several sizes, each with the kernel's margin and handed over as the filter does,
+    // are the whole painting's bytes.
+    const auto tips = std::make_shared<const BrushTips> (twoTips());
+    const int W = 240, H = 180;
+    auto noisy = [] (int w, int h)
+    {
+        auto image = picture (w, h);
+        std::mt19937 rng (5);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                image->setPixelWord (x, y, image->getPixelWord (x, y) ^ (rng() & 0x1f1f1fu));
+        return image;
+    };
+    const auto source = noisy (W, H);
+    const auto detail = checkeredDetailMap (W, H);
+    SimpleBrushSettings dabs;       // short dabs in four passes over the picture, as the looks paint
+    dabs.brushWidth = 4;
+    dabs.brushLength = 3;
+    dabs.passes = 4;
+    dabs.coverage = 4;
+    dabs.opacity = 1.0f;
+    dabs.detailThreshold = 1000;
+    dabs.usePaperColour = false;
+    SimpleBrushSettings strokes = dabs;   // long, faint strokes
+    strokes.brushWidth = 3;
+    strokes.brushLength = 10;
+    strokes.opacity = 0.9f;
+    SimpleBrushSettings twoPasses = strokes;
+    twoPasses.passes = 2;
+    twoPasses.detailThreshold = 2000;
+    twoPasses.usePaperColour = true;
+    struct Case { const char* what; SimpleBrushSettings settings; bool withDetail; };
+    const Case cases[] = {
+        { "dabs with a detail map", dabs, true },
+        { "long faint strokes", strokes, false },
+        { "two passes on paper", twoPasses, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto* map = c.withDetail ? detail.get() : nullptr;
+        auto whole = XImage::copy (source.get(), nullptr);
+        ASSERT_EQ (0, paintSimpleBrushStrokes (whole.get(), c.settings, *tips, nullptr, nullptr, map, nullptr));
+        const SimpleBrushStamps stamps (tips, c.settings, c.withDetail, nullptr);
+        const int margin = simpleBrushStrokesMargin (c.settings);
+        for (int side : { 64, 100 })
+            for (int ty = 0; ty < H; ty += side)
+                for (int tx = 0; tx < W; tx += side)
+                {
+                    const auto tile = juce::Rectangle<int> (tx, ty, side, side).getIntersection ({ W, H });
+                    const auto fetched = tile.expanded (margin).getIntersection ({ W, H });
+                    auto cut = [&fetched] (const XImage& from)
+                    {
+                        auto part = std::make_unique<XImage> (fetched.getWidth(), fetched.getHeight(), true);
+                        for (int y = 0; y < fetched.getHeight(); ++y)
+                            for (int x = 0; x < fetched.getWidth(); ++x)
+                                part->setPixelWord (x, y, from.getPixelWord (x + fetched.getX(), y + fetched.getY()));
+                        return part;
+                    };
+                    auto part = cut (*source);
+                    auto partMap = c.withDetail ? cut (*detail) : nullptr;
+                    RenderContext context (nullptr, fetched);
+                    auto keeping = c.settings;
+                    keeping.kept = tile - fetched.getPosition();
+                    std::unique_ptr<XImage> request;
+                    keeping.keptPicture = &request;
+                    ASSERT_EQ (0, paintSimpleBrushStrokes (part.get(), keeping, *tips, nullptr, nullptr, partMap.get(), &context, &stamps));
+                    ASSERT_NE (request, nullptr);
+                    EXPECT_EQ (0, difference (*whole, *request, tile, {})) << side << "-pixel tile at " << tile.toString();
+                }
+    }
+}

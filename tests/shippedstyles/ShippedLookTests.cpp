@@ -408,8 +408,10 @@ namespace quill::test
             return nullptr;
         }
 
-        /** The style through its factory onto a graph of the picture, rendered whole at once. */
-        static std::unique_ptr<XImage> render (StyleDBGraphicsStyle* style, const XImage& picture)
+        /** The style through its factory onto a graph of the picture, rendered whole at once or
+            (with a tile size) pulled tile by tile, as the render workers pull the preview's and
+            the saved file's tiles. */
+        static std::unique_ptr<XImage> render (StyleDBGraphicsStyle* style, const XImage& picture, int tileSize = 0)
         {
             if (style == nullptr)
                 return nullptr;
@@ -429,6 +431,8 @@ namespace quill::test
             if (code != 0)
                 return nullptr;
             auto* pin = graph->getResultFilter()->getOutputPin (0);
+            if (tileSize > 0)
+                return renderInTiles (*pin, picture.getBounds(), tileSize, 1);
             return pin->getResult (picture.getBounds());
         }
 
@@ -481,6 +485,41 @@ namespace quill::test
         // A user finds at least three looks in every category.
         for (auto& [category, count] : perCategory)
             EXPECT_GE (count, 3) << category;
+    }
+
+    TEST_F (ShippedLookTest, EveryShippedLookIsTheSamePictureOnEveryTiling)
+    {
+        // The thumbnail, the preview and the saved file are rendered in tiles of different sizes:
+        // a look whose strokes near a tile's edge depend on where the edge lies gives three
+        // different pictures. Stated bound: byte-equal to the look rendered as one tile, at each
+        // tiling. The sample photograph 520 pixels wide (a 512 tile leaves a narrow last
+        // column), its middle 200 rows: the renders' cost goes with the area.
+        const auto wide = samplePhotoAt (520);
+        ASSERT_NE (wide, nullptr);
+        const auto photo = copyToXImage (wide->getImage().getClippedImage ({ 0, (wide->getHeight() - 200) / 2, 520, 200 }));
+        ASSERT_NE (photo, nullptr);
+        for (auto& [category, style] : looks())
+        {
+            const auto name = style->getNameCopy();
+            SCOPED_TRACE (name.toStdString());
+            const auto whole = render (style, *photo);
+            ASSERT_NE (whole, nullptr);
+            for (int tile : { 64, 100, 128, 192, 256, 512 })
+            {
+                const auto tiled = render (style, *photo, tile);
+                ASSERT_NE (tiled, nullptr) << tile;
+                int differing = 0, farthest = 0;
+                for (int y = 0; y < photo->getHeight(); ++y)
+                    for (int x = 0; x < photo->getWidth(); ++x)
+                        if (whole->getPixelWord (x, y) != tiled->getPixelWord (x, y))
+                        {
+                            ++differing;
+                            const int fromEdge = std::min ({ x % tile, tile - 1 - x % tile, y % tile, tile - 1 - y % tile });
+                            farthest = std::max (farthest, fromEdge);
+                        }
+                EXPECT_EQ (0, differing) << "at " << tile << "-pixel tiles, up to " << farthest << " pixels from a tile's edge";
+            }
+        }
     }
 
     TEST_F (ShippedLookTest, EveryShippedLooksToneIsTheSameAtTheStripsSizeAndAtACamerasSize)
