@@ -339,3 +339,51 @@ namespace quill::test
         }
     }
 }
+
+namespace quill::test
+{
+    // In the simple layout the zoom commands stay off (they belong to the standard layout's
+    // Compositing tab), and the viewport steps its zoom on their keys itself, as it pans on the
+    // arrows.
+    TEST_F (MainWindowTest, TheZoomKeysStepTheSimpleLayoutsViewport)
+    {
+        AppSettings::set ("layout.gui.mode", "simple");
+        open();
+        ASSERT_NE (content().getSimpleGUI(), nullptr);
+        ASSERT_TRUE (activateWindow (*window));
+        ASSERT_NE (content().openImage (writePhotoFile ("simple-keys-photo.png", 451, 300).getFullPathName()), nullptr);
+        auto& viewport = *content().getViewport2D();
+        viewport.setPreviewImage (makeFilledImage (451, 300, 0xff204060));
+        for (int id : { CommandIds::zoomOneToOne, CommandIds::zoomIn, CommandIds::zoomOut })
+            EXPECT_FALSE (isCommandActive (id)) << id;
+
+        // Through the window as a user types, with the focus in the viewport after a click.
+        auto* peer = window->getPeer();
+        ASSERT_NE (peer, nullptr);
+        const auto centre = viewport.getLocalBounds().getCentre().toFloat();
+        const auto inPeer = peer->getComponent().getLocalPoint (&viewport, centre);
+        juce::Desktop::getInstance().getMainMouseSource().setScreenPosition (viewport.localPointToGlobal (centre));
+        const juce::ModifierKeys middle (juce::ModifierKeys::middleButtonModifier);
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, middle, 0.0f, 0.0f, juce::Time::getMillisecondCounter());
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, {}, 0.0f, 0.0f, juce::Time::getMillisecondCounter());
+        ASSERT_TRUE (viewport.hasKeyboardFocus (false));
+
+        const int shift = juce::ModifierKeys::shiftModifier;
+        struct Key { int code, mods; juce::juce_wchar text; bool in; };
+        const Key keys[] = { { '+', 0, '+', true }, { '+', shift, '+', true }, { '=', 0, '=', true }, { juce::KeyPress::numberPadAdd, 0, '+', true },
+                             { '-', 0, '-', false }, { juce::KeyPress::numberPadSubtract, 0, '-', false } };
+        for (const auto& k : keys)
+        {
+            viewport.setZoom (1.0f);
+            EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress (k.code, k.mods, k.text))) << k.code;
+            if (k.in)
+                EXPECT_GT (viewport.getZoom(), 1.0f) << k.code << " " << k.mods;
+            else
+                EXPECT_LT (viewport.getZoom(), 1.0f) << k.code;
+        }
+        // Keys with Ctrl stay the window's.
+        viewport.setZoom (1.0f);
+        peer->handleKeyPress (juce::KeyPress ('-', juce::ModifierKeys::ctrlModifier, 0));
+        EXPECT_EQ (viewport.getZoom(), 1.0f);
+    }
+}
