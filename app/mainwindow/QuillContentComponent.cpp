@@ -271,8 +271,15 @@ namespace quill
             // node that was selected, whose picture the pane previews again.
             onSelectStyleEditor (true, true, true);
             if (auto* editor = getGraphEditor(); editor != nullptr && ! selection.selectedNodeId.isNull())
-                if (auto* filter = editor->findFilterByGlobalId (selection.selectedNodeId))
+            {
+                auto* filter = editor->findFilterByGlobalId (selection.selectedNodeId);
+                // A complex filter (a look) came back with a new id, at its place in the graph.
+                if (auto* graph = editor->getGraphManager(); filter == nullptr && graph != nullptr
+                                                              && juce::isPositiveAndBelow (selection.selectedNodeIndex, graph->getNumFilters()))
+                    filter = graph->getFilter (selection.selectedNodeIndex);
+                if (filter != nullptr && editor->findNodeForFilter (filter) != nullptr)
                     editor->selectFilter (filter);
+            }
         }
     }
 
@@ -324,7 +331,14 @@ namespace quill
         {
             juce::Array<FilterNode*> selected;
             if (editor->getSelectedNodes (selected) && selected[0]->getFilter() != nullptr)
-                s.selectedNodeId = selected[0]->getFilter()->getGlobalId();
+            {
+                auto* filter = selected[0]->getFilter();
+                s.selectedNodeId = filter->getGlobalId();
+                if (auto* graph = editor->getGraphManager())
+                    for (int i = 0; i < graph->getNumFilters(); ++i)
+                        if (graph->getFilter (i) == filter)
+                            s.selectedNodeIndex = i;
+            }
         }
         return s;
     }
