@@ -172,7 +172,8 @@ namespace quill
         /** The paint tool of a brush type, from the brush painters; null without them. */
         std::unique_ptr<ToolFactory> createPaintToolFactory (int brushType);
         int getCurrentGroupType() const;
-        /** The picture's smaller side (1000 without picture). */
+        /** The picture's smaller side in the final picture's pixels, the unit of the brush sizes
+            (1000 without picture). */
         float getMinCanvasSide();
         void selectBrushFromSelector (GraphicSelectorItem* item);
         void selectMyPaintBrush (IMyPaintBrush* brush);
