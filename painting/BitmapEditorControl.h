@@ -123,6 +123,13 @@ namespace quill
         /** The edited object is going away: the session is closed without report. */
         void forgetEditedObject (ObjectWithProperties* object);
 
+        /** What shows through the picture where it is transparent (the layers beneath a painting
+            layer), drawn over the canvas and under the picture until the session ends; null: none.
+            Tools neither paint into it nor read it. */
+        void setUnderlayImage (std::unique_ptr<XImage> image);
+        /** The underlay's picture, or null. */
+        XImage* getUnderlayImage() const;
+
         /** The painting filter's reference image, shown on the guide layer. */
         void setReferenceImage (std::unique_ptr<XImage> image, bool resetGuide);
         /** Shows or hides "referenceimage"; a shown guide that the edited object cannot supply

@@ -582,3 +582,76 @@ namespace quill::test
         EXPECT_EQ (pin->getOwner(), shown) << "the pane previews " << pin->getOwner()->getName();
     }
 }
+
+#include "graph/result/ResultFilter.h"
+#include "model/result/ResultFilterEnvironment.h"
+#include "app/mainwindow/PaintingEnvironment.h"
+
+namespace quill::test
+{
+    // The painting layer the painting tab adds is transparent where nothing is painted: a change
+    // of the layers beneath (here the look's layer at half opacity) shows through it beside the
+    // strokes, while the editor shows the look under the brush, clones from it and names the
+    // session.
+    TEST_F (LookStateTest, ANewPaintingLayerShowsTheLayersBeneathWhereverItHasNoPaint)
+    {
+        PaintingEnvironment environment;                          // as start-up installs it
+        ResultFilterEnvironment::Scoped installed (environment);
+        openWithLook ("Cartoon");
+        content().renderPreview();
+        ASSERT_TRUE (rendersSettled());
+        auto* viewport = content().getViewport2D();
+        auto look = viewport->copyPreviewImage();
+        ASSERT_NE (look, nullptr);
+
+        auto* control = content().getBitmapEditorControl();
+        ASSERT_NE (control, nullptr);
+        gui().getEditorTabs().setCurrentTabIndex (2);
+        ASSERT_EQ (gui().getCurrentTab(), 2);
+        auto* painter = dynamic_cast<BitmapEditorFilter*> (control->getEditedObject());
+        ASSERT_NE (painter, nullptr);
+
+        // The editor: the painting is transparent, the look lies under it.
+        auto* canvas = control->getCanvasImage();
+        ASSERT_NE (canvas, nullptr);
+        EXPECT_EQ (canvas->getPixelWord (5, 5) >> 24, 0u);
+        // Cloning copies from the look's picture, which the editor shows under the painting.
+        EXPECT_TRUE (painter->isCloningSourceConnected());
+        auto cloning = painter->getCloningImage();
+        ASSERT_NE (cloning, nullptr);
+        EXPECT_EQ (cloning->getPixelWord (5, 5) >> 24, 0xffu);
+        auto* underlay = control->getUnderlayImage();
+        ASSERT_NE (underlay, nullptr) << "the editor shows the layers beneath";
+        EXPECT_LT (meanDifference (*underlay, *cloning), 1.0);
+        // The session has its title (the painting layer selected in the layer panel).
+        content().getLayerBrowser()->selectLayerByIndex (0, false);
+        juce::String title;
+        EXPECT_EQ (painter->getEditTitle (title), 0);
+        EXPECT_TRUE (title.contains ("Painting")) << title;
+
+        ASSERT_TRUE (control->invokeCommand (BitmapEditorControl::rectangleFillTool));
+        auto* tool = dynamic_cast<RectangleFillTool*> (control->getEditor().getCurrentTool());
+        ASSERT_NE (tool, nullptr);
+        control->setSelectedColor (juce::Colours::red);
+        tool->canvasMouseDown ({ 20, 20 });
+        tool->canvasMouseDrag ({ 40, 40 });
+        tool->canvasMouseUp ({ 40, 40 });
+        gui().getEditorTabs().setCurrentTabIndex (0);
+        ASSERT_TRUE (rendersSettled());
+
+        // The look's layer (now below the painting) at half opacity: beside the strokes the
+        // picture changes; the strokes stay.
+        auto* result = dynamic_cast<ResultFilter*> (content().getActiveObject()->getGraphManager()->getResultFilter());
+        ASSERT_NE (result, nullptr);
+        ASSERT_EQ (result->getNumLayers(), 2);
+        result->setLayerOpacity (1, 50);
+        content().renderPreview();
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return RenderManager::getInstance()->hasCurrentItem()
+                                                      || ! RenderManager::getInstance()->getQueuedRequests().empty(); }, 3000));
+        ASSERT_TRUE (rendersSettled());
+        auto shown = viewport->copyPreviewImage();
+        ASSERT_NE (shown, nullptr);
+        EXPECT_EQ (shown->getPixelWord (30, 30) | 0xff000000u, 0xffff0000u) << "the stroke";
+        EXPECT_GT (meanDifference (*shown, *look), 10.0) << "the half-transparent look shows through the painting layer";
+    }
+}
