@@ -227,3 +227,163 @@ namespace quill::test
         EXPECT_FALSE (viewport.isPanMode());
     }
 }
+
+#include "app/mainwindow/FileCommandServices.h"
+#include "app/savedialog/RunSaveDialog.h"
+#include "foundation/DialogService.h"
+#include "tests/common/TestSupport.h"
+
+namespace quill::test
+{
+    namespace
+    {
+        /** Once a modal window shows, does to it what the user does to close it; a window still
+            open after ten seconds is closed by force (and said so). */
+        struct CloseWhenShown : private juce::Timer
+        {
+            explicit CloseWhenShown (std::function<void (juce::Component&)> a) : action (std::move (a))    { startTimer (50); }
+
+            bool closedByForce = false;
+
+        private:
+            void timerCallback() override
+            {
+                auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+                if (modal != nullptr && modal->isShowing() && modal->getPeer() != nullptr && ! done)
+                {
+                    done = true;
+                    action (*modal);
+                }
+                else if (++ticks > 200)
+                {
+                    stopTimer();
+                    closedByForce = true;
+                    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+                }
+            }
+
+            std::function<void (juce::Component&)> action;
+            bool done = false;
+            int ticks = 0;
+        };
+
+        void pressEscape (juce::Component& modal)    { modal.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey)); }
+
+        void clickButton (juce::Component& modal, const juce::String& text)
+        {
+            std::function<juce::Button* (juce::Component&)> find = [&] (juce::Component& c) -> juce::Button*
+            {
+                if (auto* b = dynamic_cast<juce::Button*> (&c); b != nullptr && b->getButtonText() == text)
+                    return b;
+                for (auto* child : c.getChildren())
+                    if (auto* found = find (*child))
+                        return found;
+                return nullptr;
+            };
+            if (auto* button = find (modal))
+                button->triggerClick();
+            else
+                ADD_FAILURE() << "no button " << text << " in " << modal.getName();
+        }
+    }
+
+    // Whatever window of the program took the keys and closed, the main window has them again:
+    // its X window holds the focus (without it keys reach the program only under the pointer,
+    // and a key sent to the window counts no Ctrl) and a component of it takes them.
+    TEST_F (MainWindowTest, TheMainWindowHasTheKeysAgainWhenADialogABoxOrAMenuCloses)
+    {
+        // The save dialog as start-up installs it for the Save command.
+        SaveDialogRunner::Scoped saveDialog { std::function<bool (SaveDialogRequest&, SaveDialogAnswer&)> (
+            [] (SaveDialogRequest& request, SaveDialogAnswer&)
+            {
+                juce::String name = request.proposedName;
+                ImageSaveOptions options;
+                std::unique_ptr<XImage> image;
+                int type = request.typeIndex;
+                bool fullSize = false;
+                return runSaveDialog (name, options, image, type, fullSize, request.types, std::move (request.image), request.imageKind,
+                                      request.sourceFlags, request.sourceSize, request.object, nullptr);
+            }) };
+        open();
+        ASSERT_NE (content().openImage (writePhotoFile().getFullPathName()), nullptr);
+        auto& commands = *AppCommandManager::get();
+        struct Case { const char* what; std::function<void()> run; };
+        const Case cases[] = {
+            { "the Save dialog, Escape", [&] { CloseWhenShown c (pressEscape); commands.invokeDirectly (CommandIds::save, false); EXPECT_FALSE (c.closedByForce); } },
+            { "the Save dialog, Cancel", [&] { CloseWhenShown c ([] (auto& m) { clickButton (m, "Cancel"); }); commands.invokeDirectly (CommandIds::save, false); EXPECT_FALSE (c.closedByForce); } },
+            { "a box, OK", [&] { CloseWhenShown c ([] (auto& m) { clickButton (m, "OK"); });
+                                 getDialogService().showMessageBox (juce::MessageBoxIconType::InfoIcon, "Quillmont", "A box", "OK", window.get());
+                                 EXPECT_FALSE (c.closedByForce); } },
+            { "a menu, Escape", [&] { CloseWhenShown c (pressEscape); gui().getMenuForIndex (0, {}).show(); EXPECT_FALSE (c.closedByForce); } },
+        };
+        auto* peer = window->getPeer();
+        ASSERT_NE (peer, nullptr);
+        auto hasTheKeys = [&]
+        {
+            auto* focused = juce::Component::getCurrentlyFocusedComponent();
+            return peer->isFocused() && focused != nullptr && window->isParentOf (focused);
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            // Other test programs on the display take the focus now and then: a few tries.
+            bool back = false;
+            for (int attempt = 0; attempt < 4 && ! back; ++attempt)
+            {
+                ASSERT_TRUE (activateWindow (*window));
+                content().grabKeyboardFocus();
+                c.run();
+                back = runMessageLoopUntil (hasTheKeys, 2000);
+            }
+            EXPECT_TRUE (back) << "X focus in the window: " << peer->isFocused();
+        }
+    }
+}
+
+namespace quill::test
+{
+    // In the simple layout the zoom commands stay off (they belong to the standard layout's
+    // Compositing tab), and the viewport steps its zoom on their keys itself, as it pans on the
+    // arrows.
+    TEST_F (MainWindowTest, TheZoomKeysStepTheSimpleLayoutsViewport)
+    {
+        AppSettings::set ("layout.gui.mode", "simple");
+        open();
+        ASSERT_NE (content().getSimpleGUI(), nullptr);
+        ASSERT_TRUE (activateWindow (*window));
+        ASSERT_NE (content().openImage (writePhotoFile ("simple-keys-photo.png", 451, 300).getFullPathName()), nullptr);
+        auto& viewport = *content().getViewport2D();
+        viewport.setPreviewImage (makeFilledImage (451, 300, 0xff204060));
+        for (int id : { CommandIds::zoomOneToOne, CommandIds::zoomIn, CommandIds::zoomOut })
+            EXPECT_FALSE (isCommandActive (id)) << id;
+
+        // Through the window as a user types, with the focus in the viewport after a click.
+        auto* peer = window->getPeer();
+        ASSERT_NE (peer, nullptr);
+        const auto centre = viewport.getLocalBounds().getCentre().toFloat();
+        const auto inPeer = peer->getComponent().getLocalPoint (&viewport, centre);
+        juce::Desktop::getInstance().getMainMouseSource().setScreenPosition (viewport.localPointToGlobal (centre));
+        const juce::ModifierKeys middle (juce::ModifierKeys::middleButtonModifier);
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, middle, 0.0f, 0.0f, juce::Time::getMillisecondCounter());
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, {}, 0.0f, 0.0f, juce::Time::getMillisecondCounter());
+        ASSERT_TRUE (viewport.hasKeyboardFocus (false));
+
+        const int shift = juce::ModifierKeys::shiftModifier;
+        struct Key { int code, mods; juce::juce_wchar text; bool in; };
+        const Key keys[] = { { '+', 0, '+', true }, { '+', shift, '+', true }, { '=', 0, '=', true }, { juce::KeyPress::numberPadAdd, 0, '+', true },
+                             { '-', 0, '-', false }, { juce::KeyPress::numberPadSubtract, 0, '-', false } };
+        for (const auto& k : keys)
+        {
+            viewport.setZoom (1.0f);
+            EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress (k.code, k.mods, k.text))) << k.code;
+            if (k.in)
+                EXPECT_GT (viewport.getZoom(), 1.0f) << k.code << " " << k.mods;
+            else
+                EXPECT_LT (viewport.getZoom(), 1.0f) << k.code;
+        }
+        // Keys with Ctrl stay the window's.
+        viewport.setZoom (1.0f);
+        peer->handleKeyPress (juce::KeyPress ('-', juce::ModifierKeys::ctrlModifier, 0));
+        EXPECT_EQ (viewport.getZoom(), 1.0f);
+    }
+}

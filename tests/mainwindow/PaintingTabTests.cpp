@@ -15,6 +15,7 @@
 #include "brushes/library/BitmapBrushes.h"
 #include "painters/bitmap/BitmapBrushPainters.h"
 #include "painters/bitmap/MyPaintBrushPainter.h"
+#include "brushes/engine/properties/BrushPropertyGroups.h"
 #include "brushes/library/BrushCatalog.h"
 #include "model/sources/SourceFilter.h"
 #include "tests/common/GoldenImages.h"
@@ -524,5 +525,56 @@ namespace quill::test
         EXPECT_EQ (1, list.getSelectedRow());
         EXPECT_EQ (widget.getNamesPage().getColour().getARGB(), control->getColourButton().getColour().getARGB());
         EXPECT_NE (fromWheel.getARGB(), control->getColourButton().getColour().getARGB());
+    }
+}
+
+namespace quill::test
+{
+    // The default brush's size follows the picture, in the final picture's pixels: the canvas
+    // holds a large photo at the preview's scale, and a size taken from the canvas's own side made
+    // the brush smaller than one canvas pixel, so that a stroke left a dot. On any photo a stroke
+    // of the default brush draws its line.
+    TEST_F (MainWindowTest, TheDefaultBrushDrawsAlongTheStrokeOnASmallAndOnALargePhoto)
+    {
+        const ScopedBrushPainterTools painters;   // as start-up installs them
+        BrushCatalog::resetForTesting();
+        BrushCatalog::getInstance()->load();
+        struct Case { int width, height; float sizeFactor; };
+        for (const auto& c : { Case { 320, 240, 1.0f }, Case { 3000, 2000, 2.0f } })   // 2000 / 1000 times the brush's own size
+        {
+            SCOPED_TRACE (c.width);
+            open();
+            ASSERT_NE (content().openImage (writePhotoFile ("default-brush-photo.png", c.width, c.height).getFullPathName()), nullptr);
+            auto* control = content().getBitmapEditorControl();
+            ASSERT_NE (control, nullptr);
+            gui().getEditorTabs().setCurrentTabIndex (2);
+            ASSERT_EQ (gui().getCurrentTab(), EditorTab::freehandPainting);
+            auto* tool = dynamic_cast<PainterWithMyPaintBrushTool*> (control->getEditor().getCurrentTool());
+            ASSERT_NE (tool, nullptr) << "the default tool paints with the default MyPaint brush";
+            ASSERT_NE (tool->getBrush(), nullptr);
+            const float ownSize = 2.0f * std::exp (tool->getBrush()->getBaseValue ("radius_logarithmic"));
+            EXPECT_NEAR (control->getPaintToolsModel().getBasicSettingsSet()->getSize(), c.sizeFactor * ownSize, 0.01f);
+
+            juce::int64 ticks = 0;
+            tool->setClock ([&ticks] { return juce::Time (5000000 + 20 * ticks++); });
+            const auto before = XImage::copy (control->getCanvasImage(), nullptr);
+            tool->canvasMouseDown ({ 40, 60 });
+            for (int i = 1; i <= 24; ++i)
+                tool->canvasMouseDrag ({ 40.0f + 10.0f * (float) i, 60.0f + 5.0f * (float) i });
+            tool->canvasMouseUp ({ 280, 180 });
+
+            // Every stretch of the drag is marked: some pixel near each tenth of the path changed.
+            auto& after = *control->getCanvasImage();
+            for (int step = 1; step <= 9; ++step)
+            {
+                const int x = 40 + 24 * step, y = 60 + 12 * step;
+                bool marked = false;
+                for (int dy = -2; dy <= 2 && ! marked; ++dy)
+                    for (int dx = -2; dx <= 2 && ! marked; ++dx)
+                        marked = before->getPixelWord (x + dx, y + dy) != after.getPixelWord (x + dx, y + dy);
+                EXPECT_TRUE (marked) << "no mark at " << x << "," << y << "; the stroke changed " << changedArea (after, *before).toString();
+            }
+            window = nullptr;
+        }
     }
 }

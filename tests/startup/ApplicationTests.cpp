@@ -567,3 +567,72 @@ namespace quill::test
         }
     }
 }
+
+#include "styledb/StyleDBBuiltInFilter.h"
+#include "styledb/StyleDBLoader.h"
+#include "ui/stylebrowser/DynamicStyleThumbnail.h"
+#include "ui/stylebrowser/SimpleGUI.h"
+#include "ui/stylebrowser/SimpleStyleBrowser.h"
+
+namespace quill::test
+{
+    // A first start with a photo on the command line: the simple layout's strip shows each look
+    // on the photo once it is rendered, with no tab switch to start the renders.
+    TEST_F (ApplicationTest, AFirstStartWithAPhotoShowsTheLooksOnThePhotoInTheStrip)
+    {
+        // A database whose "Photo" folder holds two looks that invert the picture.
+        {
+            StyleDB::deleteInstance();
+            auto& db = *StyleDB::getInstance();
+            auto* folder = db.addCategory (nullptr, "Photo", nullptr);
+            for (auto* name : { "Negative", "Second Negative" })
+            {
+                StyleDBBuiltInFilter::Ptr look (new StyleDBBuiltInFilter (name));
+                look->setFilterType (2);
+                db.addItem (look.get(), false);
+                folder->addChild (new CategoryTreeItem (look.get()));
+            }
+            db.setFileName ("StyleDatabase.xml");
+            ASSERT_EQ (0, StyleDBLoader().saveDatabase());
+            StyleDB::deleteInstance();
+        }
+        const auto photo = writePhoto ("first-start-photo.png", juce::Colours::orange);
+        make();
+        dialogs.addAnswer (1);   // the photo's object resize question: OK
+        ASSERT_TRUE (startAndWait ({ photo.getFullPathName() }));
+        auto* simple = app->getContent()->getSimpleGUI();
+        ASSERT_NE (simple, nullptr);
+        auto& browser = simple->getStyleBrowser();
+        auto* strip = browser.getStrip (browser.getCurrentIndex());
+        ASSERT_NE (strip, nullptr);
+        ASSERT_EQ (strip->getFolderNode()->getCaption(), "Photo");
+        ASSERT_EQ (strip->getModelCount(), 2);
+
+        // Each card paints the inverted photo (orange becomes a light blue) in its picture area.
+        const juce::Colour inverted (0xff005aff);
+        auto cardShowsTheLook = [&] (int index)
+        {
+            auto* model = strip->getModel (index);
+            if (model->getRenderState() != SimpleGUIThumbnailModel::finished)
+                return false;
+            std::function<DynamicStyleThumbnail* (juce::Component&)> findCard = [&] (juce::Component& c) -> DynamicStyleThumbnail*
+            {
+                if (auto* card = dynamic_cast<DynamicStyleThumbnail*> (&c); card != nullptr && card->getModel() == model)
+                    return card;
+                for (auto* child : c.getChildren())
+                    if (auto* found = findCard (*child))
+                        return found;
+                return nullptr;
+            };
+            auto* card = findCard (*strip);
+            if (card == nullptr)
+                return false;
+            const auto centre = card->createComponentSnapshot (card->getLocalBounds()).getPixelAt (60, 35 + 60);
+            return std::abs (centre.getRed() - inverted.getRed()) < 8 && std::abs (centre.getGreen() - inverted.getGreen()) < 8
+                && std::abs (centre.getBlue() - inverted.getBlue()) < 8;
+        };
+        EXPECT_TRUE (pumpUntil ([&] { return cardShowsTheLook (0) && cardShowsTheLook (1); }, 20000))
+            << "the cards show no look: render states " << strip->getModel (0)->getRenderState() << ", " << strip->getModel (1)->getRenderState();
+        app->shutdown();
+    }
+}

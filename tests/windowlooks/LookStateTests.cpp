@@ -635,3 +635,175 @@ namespace quill::test
         EXPECT_EQ (cards, juce::StringArray ("MyToon"));
     }
 }
+
+#include "shell/widgets/AppCommandManager.h"
+#include "model/pins/OutputPin.h"
+#include "ui/grapheditor/FilterNode.h"
+#include "ui/grapheditor/GraphEditor.h"
+#include "ui/stylebrowser/DynamicStyleThumbnailPanel.h"
+
+namespace quill::test
+{
+    // The strip's highlight follows undo and redo: the card of the look the photo wears again.
+    TEST_F (LookStateTest, UndoAndRedoOfALookMoveTheStripsHighlightWithIt)
+    {
+        AppSettings::set ("layout.gui.mode", "simple");
+        open();
+        auto* simple = content().getSimpleGUI();
+        ASSERT_NE (simple, nullptr);
+        ASSERT_NE (content().openImage (photo.getFullPathName()), nullptr);
+        EXPECT_TRUE (rendersSettled());
+        auto& browser = simple->getStyleBrowser();
+        auto* strip = browser.getStrip (browser.getCurrentIndex());
+        ASSERT_NE (strip, nullptr);
+        auto clickCard = [&] (const juce::String& name)
+        {
+            for (int i = 0; i < strip->getModelCount(); ++i)
+                if (auto* item = strip->getModel (i)->getNode()->getItem(); item != nullptr && item->getNameCopy() == name)
+                {
+                    strip->getPanel (i)->getThumbnail().click();   // selects, and applies 25 ms later
+                    return runMessageLoopUntil ([&] { return content().getActiveObject()->getAppliedPresetOrStyleId() == item->getUuid(); }, 5000)
+                        && rendersSettled();
+                }
+            ADD_FAILURE() << "no card " << name;
+            return false;
+        };
+        ASSERT_TRUE (clickCard ("Cartoon"));
+        ASSERT_TRUE (clickCard ("Bold Cartoon"));
+        ASSERT_EQ (selectedCards (*simple), juce::StringArray ("Bold Cartoon"));
+
+        auto& commands = *AppCommandManager::get();
+        struct Step { int command; const char* shown; };
+        for (const auto& step : { Step { CommandIds::undo, "Cartoon" }, Step { CommandIds::redo, "Bold Cartoon" }, Step { CommandIds::undo, "Cartoon" } })
+        {
+            ASSERT_TRUE (commands.invokeDirectly (step.command, false));
+            EXPECT_TRUE (rendersSettled());
+            auto* node = findLook (step.shown);
+            ASSERT_NE (node, nullptr);
+            ASSERT_EQ (content().getActiveObject()->getAppliedPresetOrStyleId(), node->getItem()->getUuid()) << step.shown;
+            EXPECT_EQ (selectedCards (*simple), juce::StringArray (step.shown)) << step.command;
+        }
+    }
+
+    // On the Style Editor tab, undoing a change of the look's node leaves that node selected, its
+    // properties on the page and its picture in the pane's preview (the look's node is read back
+    // with a new identity: only its place in the graph is the same).
+    TEST_F (LookStateTest, UndoOnTheStyleEditorKeepsTheEditedNodeSelected)
+    {
+        openWithLook ("Watercolour");
+        gui().getEditorTabs().setCurrentTabIndex (1);
+        auto* editor = content().getGraphEditor();
+        ASSERT_NE (editor, nullptr);
+        EXPECT_TRUE (rendersSettled());
+        auto selectedFilter = [editor]() -> GenericFilter*
+        {
+            juce::Array<FilterNode*> selected;
+            return editor->getSelectedNodes (selected) && selected.size() == 1 ? selected[0]->getFilter() : nullptr;
+        };
+        auto findNode = [editor] (const juce::String& name) -> GenericFilter*
+        {
+            for (int i = 0; i < editor->getNumNodes(); ++i)
+                if (auto* f = editor->getNode (i)->getFilter(); f != nullptr && f->getName() == name)
+                    return f;
+            return nullptr;
+        };
+        auto* look = findNode ("Watercolour");
+        ASSERT_NE (look, nullptr);
+        editor->selectFilter (look);
+        EXPECT_TRUE (rendersSettled());
+        auto* slider = findSlider ("Simplification level");
+        ASSERT_NE (slider, nullptr);
+        const double before = slider->getValue();
+        dragSlider (*slider, before + 2);
+        EXPECT_TRUE (rendersSettled());
+        ASSERT_EQ (undoText(), "Change Simplification level of Watercolour");
+
+        ASSERT_TRUE (AppCommandManager::get()->invokeDirectly (CommandIds::undo, false));
+        EXPECT_TRUE (rendersSettled());
+        auto* shown = selectedFilter();
+        ASSERT_NE (shown, nullptr);
+        EXPECT_EQ (shown->getName(), "Watercolour");
+        EXPECT_EQ (shown, findNode ("Watercolour"));
+        auto* restored = findSlider ("Simplification level");
+        ASSERT_NE (restored, nullptr) << "the page shows the look's properties";
+        EXPECT_EQ (restored->getValue(), before);
+        auto* preview = content().getPropertyPanePreviewViewport();
+        ASSERT_NE (preview, nullptr);
+        auto* pin = dynamic_cast<OutputPin*> (preview->getPreviewTarget());
+        ASSERT_NE (pin, nullptr);
+        EXPECT_EQ (pin->getOwner(), shown) << "the pane previews " << pin->getOwner()->getName();
+    }
+}
+
+#include "graph/result/ResultFilter.h"
+#include "model/result/ResultFilterEnvironment.h"
+#include "app/mainwindow/PaintingEnvironment.h"
+
+namespace quill::test
+{
+    // The painting layer the painting tab adds is transparent where nothing is painted: a change
+    // of the layers beneath (here the look's layer at half opacity) shows through it beside the
+    // strokes, while the editor shows the look under the brush, clones from it and names the
+    // session.
+    TEST_F (LookStateTest, ANewPaintingLayerShowsTheLayersBeneathWhereverItHasNoPaint)
+    {
+        PaintingEnvironment environment;                          // as start-up installs it
+        ResultFilterEnvironment::Scoped installed (environment);
+        openWithLook ("Cartoon");
+        content().renderPreview();
+        ASSERT_TRUE (rendersSettled());
+        auto* viewport = content().getViewport2D();
+        auto look = viewport->copyPreviewImage();
+        ASSERT_NE (look, nullptr);
+
+        auto* control = content().getBitmapEditorControl();
+        ASSERT_NE (control, nullptr);
+        gui().getEditorTabs().setCurrentTabIndex (2);
+        ASSERT_EQ (gui().getCurrentTab(), EditorTab::freehandPainting);
+        auto* painter = dynamic_cast<BitmapEditorFilter*> (control->getEditedObject());
+        ASSERT_NE (painter, nullptr);
+
+        // The editor: the painting is transparent, the look lies under it.
+        auto* canvas = control->getCanvasImage();
+        ASSERT_NE (canvas, nullptr);
+        EXPECT_EQ (canvas->getPixelWord (5, 5) >> 24, 0u);
+        // Cloning copies from the look's picture, which the editor shows under the painting.
+        EXPECT_TRUE (painter->isCloningSourceConnected());
+        auto cloning = painter->getCloningImage();
+        ASSERT_NE (cloning, nullptr);
+        EXPECT_EQ (cloning->getPixelWord (5, 5) >> 24, 0xffu);
+        auto* underlay = control->getUnderlayImage();
+        ASSERT_NE (underlay, nullptr) << "the editor shows the layers beneath";
+        EXPECT_LT (meanDifference (*underlay, *cloning), 1.0);
+        // The session has its title (the painting layer selected in the layer panel).
+        content().getLayerBrowser()->selectLayerByIndex (0, false);
+        juce::String title;
+        EXPECT_EQ (painter->getEditTitle (title), 0);
+        EXPECT_TRUE (title.contains ("Painting")) << title;
+
+        ASSERT_TRUE (control->invokeCommand (BitmapEditorControl::rectangleFillTool));
+        auto* tool = dynamic_cast<RectangleFillTool*> (control->getEditor().getCurrentTool());
+        ASSERT_NE (tool, nullptr);
+        control->setSelectedColor (juce::Colours::red);
+        tool->canvasMouseDown ({ 20, 20 });
+        tool->canvasMouseDrag ({ 40, 40 });
+        tool->canvasMouseUp ({ 40, 40 });
+        gui().getEditorTabs().setCurrentTabIndex (0);
+        ASSERT_TRUE (rendersSettled());
+
+        // The look's layer (now below the painting) at half opacity: beside the strokes the
+        // picture changes; the strokes stay.
+        auto* result = dynamic_cast<ResultFilter*> (content().getActiveObject()->getGraphManager()->getResultFilter());
+        ASSERT_NE (result, nullptr);
+        ASSERT_EQ (result->getNumLayers(), 2);
+        result->setLayerOpacity (1, 50);
+        content().renderPreview();
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return RenderManager::getInstance()->hasCurrentItem()
+                                                      || ! RenderManager::getInstance()->getQueuedRequests().empty(); }, 3000));
+        ASSERT_TRUE (rendersSettled());
+        auto shown = viewport->copyPreviewImage();
+        ASSERT_NE (shown, nullptr);
+        EXPECT_EQ (shown->getPixelWord (30, 30) | 0xff000000u, 0xffff0000u) << "the stroke";
+        EXPECT_GT (meanDifference (*shown, *look), 10.0) << "the half-transparent look shows through the painting layer";
+    }
+}
