@@ -1,12 +1,12 @@
-#include "tests/common/ResultTestSupport.h"
-#include "tests/common/GraphXmlTestSupport.h"
-#include "tests/common/GraphTestSupport.h"
+#include "tests/kit/ResultTestSupport.h"
+#include "tests/kit/GraphXmlTestSupport.h"
+#include "tests/kit/GraphTestSupport.h"
 #include "graph/catalogue/FilterFactory.h"
 #include "graph/editing/ComplexFilterUnpacking.h"
 #include "graph/editing/IStyleFactory.h"
 #include "graph/xml/ComplexFilterXml.h"
 #include "foundation/BlendModes.h"
-#include "tests/common/ScriptedDialogService.h"
+#include "tests/kit/ScriptedDialogService.h"
 #include "model/generators/GeneratorFilter.h"
 
 using namespace quill;

@@ -2,9 +2,9 @@
 // a mask session, texts in the pinned typeface. QUILL_UPDATE_GOLDENS=1 rewrites tests/data/painting.
 
 #include "tests/painting/PaintingTestSupport.h"
-#include "tests/common/GoldenImages.h"
-#include "tests/common/PinnedTypeface.h"
-#include "tests/common/SharedDisplay.h"
+#include "tests/kit/GoldenImages.h"
+#include "tests/kit/PinnedTypeface.h"
+#include "tests/kit/SharedDisplay.h"
 #include "brushes/engine/properties/SmallToolProperties.h"
 #include "painting/BitmapEditorControl.h"
 #include "painting/BitmapEditorFilter.h"

@@ -7,7 +7,7 @@
 #include "core/SettingsFile.h"
 #include "platform/UserInterProcessLock.h"
 #include <sys/stat.h>
-#include "tests/common/BridgePeerProcess.h"
+#include "tests/kit/BridgePeerProcess.h"
 #include <gtest/gtest.h>
 #include <thread>
 

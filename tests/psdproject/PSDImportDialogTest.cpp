@@ -1,7 +1,7 @@
 // The PSD import dialog: its three modes on screen, the composer threads and their cached results.
 #include "PsdProjectTestSupport.h"
-#include "tests/common/GoldenImages.h"
-#include "tests/common/PinnedTypeface.h"
+#include "tests/kit/GoldenImages.h"
+#include "tests/kit/PinnedTypeface.h"
 #include "psdproject/PSDFileImportDialog.h"
 #include "psd/PSDFileLoader.h"
 

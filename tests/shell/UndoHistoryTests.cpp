@@ -6,8 +6,8 @@
 #include "core/AppProperties.h"
 #include "document/undo/FilterBypassAction.h"
 #include "shell/lookandfeel/MarvekLookAndFeel.h"
-#include "tests/common/GoldenImages.h"
-#include "tests/common/PinnedTypeface.h"
+#include "tests/kit/GoldenImages.h"
+#include "tests/kit/PinnedTypeface.h"
 #include "tests/document/UndoTestSupport.h"
 
 namespace quill::test
