@@ -65,6 +65,51 @@ namespace quill::test
             juce::String seenWhileRendering;
             bool suspendedWhileRendering = false;
         };
+
+        /** A "Texture" text row of the value, which the registry's graphic-selector entry of the id shows. */
+        PropertyRegistryItem* addTextureRow (FixtureSet& set, const juce::String& value, int registryId)
+        {
+            set.add (Property::stringType, new FilterProperty<juce::String> (value, "Texture"))->setRegistryId (registryId);
+            return PropertyRegistry::getInstance()->getOrCreateItem (registryId, "Texture", PropertyRegistryItem::graphicSelector);
+        }
+
+        /** A style database of its own for a test, emptied at both ends: the style "Ink Wash" in
+            "User", with presets of the names. */
+        struct InkWashDatabase
+        {
+            explicit InkWashDatabase (std::initializer_list<const char*> presets = {})
+            {
+                StyleDB::deleteInstance();
+                StyleDBLoader::getStylesFolder().createDirectory();
+                db().addItem (style.get(), false);
+                db().addCategory (nullptr, "User", nullptr)->addChild (new CategoryTreeItem (style.get()));
+                for (auto* name : presets)
+                {
+                    Preset::Ptr preset (new Preset (std::make_unique<juce::XmlElement> ("filterPropertyPreset"), name, nullptr));
+                    db().addPreset (preset.get(), style->getUuid(), {});
+                }
+            }
+
+            ~InkWashDatabase()                  { StyleDB::deleteInstance(); }
+            static StyleDB& db()                { return *StyleDB::getInstance(); }
+
+            const StyleDBGraphicsStyle::Ptr style { new StyleDBGraphicsStyle ("Ink Wash", "inkwash.style", juce::Uuid()) };
+        };
+
+        /** A style's property set, as a complex filter shows it. */
+        class StyleSet : public FixtureSet,
+                         public ICanAcceptPresets
+        {
+        public:
+            StyleSet() : FixtureSet ("Ink Wash") {}
+            bool canAcceptPresets() override    { return true; }
+            bool canAcceptStyles() override     { return true; }
+            int savePresetToXml (std::unique_ptr<juce::XmlElement>& out, const juce::String&, int) override
+            {
+                out = std::make_unique<juce::XmlElement> ("filterPropertyPreset");
+                return 0;
+            }
+        };
     }
 
     TEST_F (PageTest, ABrushRowComesFromTheInstalledFactoryAndItsActiveStateIsOneStep)
@@ -127,17 +172,11 @@ namespace quill::test
             EXPECT_EQ (call.message, "Presets can only be added to styles.");
         }
     }
-}
 
-
-namespace quill::test
-{
     TEST_F (PageTest, RowsWhoseEditorsAreNotBuiltYetShowTheirLabels)
     {
         auto set = makeFixture();
-        auto* texture = set->add (Property::stringType, new FilterProperty<juce::String> (juce::String ("canvas"), "Texture"));
-        texture->setRegistryId (4711);
-        PropertyRegistry::getInstance()->getOrCreateItem (4711, "Texture", PropertyRegistryItem::graphicSelector);
+        addTextureRow (*set, "canvas", 4711);
         set->add (Property::paletteType, new FilterProperty<PaletteProperty> (PaletteProperty(), PaletteProperty(), PaletteProperty(), "Colours"));
         page.setTarget (set.get(), -1, 0);
 
@@ -150,39 +189,12 @@ namespace quill::test
         EXPECT_EQ (row<juce::Component> ("Colours"), nullptr);
         PropertyRegistry::getInstance()->clear();
     }
-}
-
-
-namespace quill::test
-{
-    namespace
-    {
-        /** A style's property set, as a complex filter shows it. */
-        class StyleSet : public FixtureSet,
-                         public ICanAcceptPresets
-        {
-        public:
-            StyleSet() : FixtureSet ("Ink Wash") {}
-            bool canAcceptPresets() override    { return true; }
-            bool canAcceptStyles() override     { return true; }
-            int savePresetToXml (std::unique_ptr<juce::XmlElement>& out, const juce::String&, int) override
-            {
-                out = std::make_unique<juce::XmlElement> ("filterPropertyPreset");
-                return 0;
-            }
-        };
-    }
 
     TEST_F (PageTest, TheNewPresetsNameIsAskedAgainUntilTheStyleHasNoPresetOfThatName)
     {
-        StyleDB::deleteInstance();
-        StyleDBLoader::getStylesFolder().createDirectory();
-        auto& db = *StyleDB::getInstance();
-        StyleDBGraphicsStyle::Ptr style (new StyleDBGraphicsStyle ("Ink Wash", "inkwash.style", juce::Uuid()));
-        db.addItem (style.get(), false);
-        db.addCategory (nullptr, "User", nullptr)->addChild (new CategoryTreeItem (style.get()));
-        Preset::Ptr taken (new Preset (std::make_unique<juce::XmlElement> ("filterPropertyPreset"), "Soft", nullptr));
-        db.addPreset (taken.get(), style->getUuid(), {});
+        const InkWashDatabase database ({ "Soft" });
+        auto& db = database.db();
+        const auto& style = database.style;
         ASSERT_NE (db.findPresetByName (style->getUuid(), "Soft"), nullptr);
 
         juce::ReferenceCountedObjectPtr<StyleSet> set (new StyleSet());
@@ -213,12 +225,8 @@ namespace quill::test
         EXPECT_EQ (dialogs.getCalls()[1].message, "The preset name is not unique. Please enter another name.");
         EXPECT_EQ (dialogs.getCalls()[2].title, "Preset Name Editor");
         EXPECT_NE (db.findPresetByName (style->getUuid(), "Bold"), nullptr);
-        StyleDB::deleteInstance();
     }
-}
 
-namespace quill::test
-{
     TEST_F (PageTest, TheBottomBarOffersPresetCommandsOnlyToStylesWithProperties)
     {
         auto& bar = *page.getBottomBar();
@@ -242,21 +250,11 @@ namespace quill::test
         EXPECT_EQ (enabled(), "10111");
         StyleDB::deleteInstance();
     }
-}
 
-namespace quill::test
-{
     TEST_F (PageTest, UpdatingTheAppliedPresetSaysWhatItDid)
     {
-        StyleDB::deleteInstance();
-        StyleDBLoader::getStylesFolder().createDirectory();
-        auto& db = *StyleDB::getInstance();
-        StyleDBGraphicsStyle::Ptr style (new StyleDBGraphicsStyle ("Ink Wash", "inkwash.style", juce::Uuid()));
-        db.addItem (style.get(), false);
-        db.addCategory (nullptr, "User", nullptr)->addChild (new CategoryTreeItem (style.get()));
-        Preset::Ptr preset (new Preset (std::make_unique<juce::XmlElement> ("filterPropertyPreset"), "Soft", nullptr));
-        db.addPreset (preset.get(), style->getUuid(), {});
-        auto* stored = db.findPresetByName (style->getUuid(), "Soft");
+        const InkWashDatabase database ({ "Soft" });
+        auto* stored = database.db().findPresetByName (database.style->getUuid(), "Soft");
         ASSERT_NE (stored, nullptr);
 
         GenericFilter::Ptr filter (new BrushFilter());
@@ -273,29 +271,15 @@ namespace quill::test
         EXPECT_EQ (dialogs.getCalls()[1].message, "Preset values are unchanged");
         EXPECT_EQ (dialogs.getCalls()[2].message, "Preset values have been updated.");
         EXPECT_FALSE (filter->isAppliedPresetOrStyleModified());
-        StyleDB::deleteInstance();
     }
-}
 
-namespace quill::test
-{
     TEST_F (PageTest, ThePresetMenuListsTheStylesPresetsAndAppliesTheChosenOneAsOneStep)
     {
-        StyleDB::deleteInstance();
-        StyleDBLoader::getStylesFolder().createDirectory();
-        auto& db = *StyleDB::getInstance();
-        StyleDBGraphicsStyle::Ptr style (new StyleDBGraphicsStyle ("Ink Wash", "inkwash.style", juce::Uuid()));
-        db.addItem (style.get(), false);
-        db.addCategory (nullptr, "User", nullptr)->addChild (new CategoryTreeItem (style.get()));
-        for (auto* name : { "Soft", "Bold" })
-        {
-            Preset::Ptr preset (new Preset (std::make_unique<juce::XmlElement> ("filterPropertyPreset"), name, nullptr));
-            db.addPreset (preset.get(), style->getUuid(), {});
-        }
+        const InkWashDatabase database ({ "Soft", "Bold" });
 
         juce::ReferenceCountedObjectPtr<StyleSet> set (new StyleSet());
         set->declarePropertiesNow();
-        set->setAppliedPresetOrStyle (style->getUuid());
+        set->setAppliedPresetOrStyle (database.style->getUuid());
         RecordingUndo undo (*set);
         page.setTarget (set.get(), -1, 0);
 
@@ -311,22 +295,15 @@ namespace quill::test
         EXPECT_EQ (offered, juce::StringArray ({ "Soft", "Bold" }));
         ASSERT_EQ (undo.steps.size(), 1u);
         EXPECT_EQ (undo.steps[0].description, "Applying preset");
-        StyleDB::deleteInstance();
     }
-}
 
-
-namespace quill::test
-{
     TEST_F (PageTest, ATexturePickedThroughBrowseIsOneUndoableStep)
     {
         ScopedResourceSelectorModels models;
         auto set = makeFixture();
-        auto* texture = set->add (Property::stringType, new FilterProperty<juce::String> (juce::String ("Canvas 01"), "Texture"));
-        texture->setRegistryId (4712);
-        auto* entry = PropertyRegistry::getInstance()->getOrCreateItem (4712, "Texture", PropertyRegistryItem::graphicSelector);
-        entry->setModelBuilder (std::make_unique<ResourceBasedModel> ("Select Texture", "texture_", true, 6432,
-                                                                      juce::Point<int> (48, 48), juce::Point<int> (90, 90)));
+        addTextureRow (*set, "Canvas 01", 4712)
+            ->setModelBuilder (std::make_unique<ResourceBasedModel> ("Select Texture", "texture_", true, 6432,
+                                                                     juce::Point<int> (48, 48), juce::Point<int> (90, 90)));
         RecordingUndo undo (*set);
         page.setTarget (set.get(), -1, 0);
         auto* picker = row<GraphicSelectorBasedPropertyEditor> ("Texture");
