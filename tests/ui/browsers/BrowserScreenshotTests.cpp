@@ -2,9 +2,8 @@
 // and the mixer pad, texts in the pinned typeface. QUILL_UPDATE_GOLDENS=1 rewrites tests/data/browsers.
 
 #include "tests/ui/browsers/BrowserTestSupport.h"
-#include "tests/kit/GoldenImages.h"
+#include "tests/kit/ComponentPictures.h"
 #include "tests/kit/PinnedTypeface.h"
-#include "tests/kit/SharedDisplay.h"
 #include "shell/lookandfeel/MarvekLookAndFeel.h"
 #include "ui/browsers/Paramixer.h"
 #include "ui/browsers/ObjectBrowser.h"
@@ -20,15 +19,6 @@ namespace quill::test
     namespace
     {
         [[maybe_unused]] auto* const pinnedFonts = ::testing::AddGlobalTestEnvironment (new test::PinnedFontsEnvironment);
-
-        void expectPicture (juce::Component& c, const juce::String& name)
-        {
-            MarvekLookAndFeel look;
-            usePinnedTypeface (look);
-            c.setLookAndFeel (&look);
-            expectMatchesGolden (XImage (paintOverWhite (c)), "browsers", name);
-            c.setLookAndFeel (nullptr);
-        }
 
         class ScreenshotTest : public BrowserTest
         {
@@ -64,7 +54,7 @@ namespace quill::test
         widget.setSize (260, 260);
         fillObjects (widget);
         widget.selectElement (elements[0].get(), true);
-        expectPicture (widget, "object-mode");
+        expectPicture<MarvekLookAndFeel> (widget, "browsers", "object-mode");
     }
 
     TEST_F (ScreenshotTest, LayerModeWithMasks)
@@ -77,7 +67,7 @@ namespace quill::test
         widget.addLayerElement (masked.get());
         widget.addLayerElement (element ("Paper", 0, 0, 1).get());
         widget.selectElement (elements[0].get(), true);
-        expectPicture (widget, "layer-mode");
+        expectPicture<MarvekLookAndFeel> (widget, "browsers", "layer-mode");
     }
 
     TEST_F (ScreenshotTest, EachDropMarker)
@@ -93,7 +83,7 @@ namespace quill::test
             auto* row = widget.findRow (e.get());
             row->dropState = m.state;
             row->dropSide = m.side;
-            expectPicture (*row, juce::String ("marker-") + m.name);
+            expectPicture<MarvekLookAndFeel> (*row, "browsers", juce::String ("marker-") + m.name);
         }
     }
 
@@ -108,7 +98,7 @@ namespace quill::test
             parent->children.add (element ("Inside"));
             widget.addForegroundElement (element ("Masked", 1, 0, 2).get());
             widget.addForegroundElement (parent.get());
-            expectPicture (widget, juce::String ("mode-") + mode->name);
+            expectPicture<MarvekLookAndFeel> (widget, "browsers", juce::String ("mode-") + mode->name);
         }
     }
 
@@ -130,7 +120,7 @@ namespace quill::test
         selector->name = "Selector Dot";
         selector->colour = juce::Colours::red;
         pad.arrangeDots();
-        expectPicture (pad, "mixer-three-dots");
+        expectPicture<MarvekLookAndFeel> (pad, "browsers", "mixer-three-dots");
     }
 
     TEST_F (ScreenshotTest, TheObjectsPanelWithTwoImagesAndAGuide)
@@ -155,7 +145,7 @@ namespace quill::test
             ObjectBrowser panel (nullptr);
             panel.setSize (300, 260);
             panel.rebuild();
-            expectPicture (panel, "objects-panel");
+            expectPicture<MarvekLookAndFeel> (panel, "browsers", "objects-panel");
         }
         variation->removeObject (guide.get());
         CurrentDocument::setProject (nullptr);
@@ -169,7 +159,7 @@ namespace quill::test
         {
             ObjectResizeDialogBox dialog (nullptr, spec, 1181, 787, false, canvas, true);
             dialog.setSize (350, canvas ? 360 : 329);
-            expectPicture (dialog, canvas ? "object-resize-canvas" : "object-resize");
+            expectPicture<MarvekLookAndFeel> (dialog, "browsers", canvas ? "object-resize-canvas" : "object-resize");
         }
     }
 }

@@ -3,9 +3,8 @@
 // pinned typeface. QUILL_UPDATE_GOLDENS=1 rewrites tests/data/grapheditor.
 
 #include "tests/ui/grapheditor/GraphEditorTestSupport.h"
-#include "tests/kit/GoldenImages.h"
+#include "tests/kit/ComponentPictures.h"
 #include "tests/kit/PinnedTypeface.h"
-#include "tests/kit/SharedDisplay.h"
 #include "shell/lookandfeel/MarvekLookAndFeel.h"
 #include "ui/grapheditor/GraphEditorFrame.h"
 
@@ -14,15 +13,6 @@ namespace quill::test
     namespace
     {
         [[maybe_unused]] auto* const pinnedFonts = ::testing::AddGlobalTestEnvironment (new test::PinnedFontsEnvironment);
-
-        void expectPicture (juce::Component& c, const juce::String& name)
-        {
-            MarvekLookAndFeel look;
-            usePinnedTypeface (look);
-            c.setLookAndFeel (&look);
-            expectMatchesGolden (XImage (paintOverWhite (c)), "grapheditor", name);
-            c.setLookAndFeel (nullptr);
-        }
     }
 
     TEST_F (EditorTest, ScreenshotsOfTheFixtureInBothLinkStylesAndPinSizes)
@@ -32,13 +22,13 @@ namespace quill::test
         show();
         nodeOf (invert2.get())->collapse();
         editor.selectFilter (blur.get());
-        expectPicture (editor, "fixture-curved-small");
+        expectPicture<MarvekLookAndFeel> (editor, "grapheditor", "fixture-curved-small");
 
         editor.setConnectionType (1);
         for (int i = 0; i < editor.getNumNodes(); ++i)
             editor.getNode (i)->setLargePins (true);
         editor.updatePinRects();
-        expectPicture (editor, "fixture-straight-large");
+        expectPicture<MarvekLookAndFeel> (editor, "grapheditor", "fixture-straight-large");
     }
 
     TEST_F (EditorTest, ScreenshotOfAResultNodeDropMarker)
@@ -47,7 +37,7 @@ namespace quill::test
         editor.setSize (760, 420);
         show();
         editor.getResultNode()->showDropMarker (20);
-        expectPicture (editor, "result-drop-before");
+        expectPicture<MarvekLookAndFeel> (editor, "grapheditor", "result-drop-before");
     }
 
     TEST_F (EditorTest, ScreenshotOfTheFrame)
@@ -57,6 +47,6 @@ namespace quill::test
         buildFixture();
         show();
         editor.autoArrange (true);
-        expectPicture (frame, "frame-arranged");
+        expectPicture<MarvekLookAndFeel> (frame, "grapheditor", "frame-arranged");
     }
 }

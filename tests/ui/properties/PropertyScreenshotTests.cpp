@@ -4,9 +4,8 @@
 
 #include "tests/ui/properties/PropertyTestSupport.h"
 #include "tests/kit/DocumentObjects.h"
-#include "tests/kit/GoldenImages.h"
+#include "tests/kit/ComponentPictures.h"
 #include "tests/kit/PinnedTypeface.h"
-#include "tests/kit/SharedDisplay.h"
 #include "document/ObjectFactories.h"
 #include "model/ILockablePropertyGroup.h"
 #include "shell/lookandfeel/MarvekLookAndFeel.h"
@@ -16,16 +15,6 @@ namespace quill::test
     namespace
     {
         [[maybe_unused]] auto* const pinnedFonts = ::testing::AddGlobalTestEnvironment (new test::PinnedFontsEnvironment);
-
-        /** The page in the program's look, as the main window shows it. */
-        void expectPage (PropertyPage& page, const juce::String& name)
-        {
-            MarvekLookAndFeel look;
-            usePinnedTypeface (look);
-            page.setLookAndFeel (&look);
-            expectMatchesGolden (XImage (paintOverWhite (page)), "properties", name);
-            page.setLookAndFeel (nullptr);
-        }
 
         class LockableFixture : public FixtureSet,
                                 public ILockablePropertyGroup
@@ -46,7 +35,7 @@ namespace quill::test
         set->actions = { "Paint mask" };
         page.setSize (420, 420);
         page.setTarget (set.get(), -1, 0);
-        expectPage (page, "fixture-container");
+        expectPicture<MarvekLookAndFeel> (page, "properties", "fixture-container");
     }
 
     TEST_F (PageTest, ScreenshotOfAnObjectsThreeGroups)
@@ -56,14 +45,14 @@ namespace quill::test
         page.setSize (400, 480);
         page.setTarget (object.get(), -1, 0);
         page.getContainer (1)->expand();
-        expectPage (page, "three-groups");
+        expectPicture<MarvekLookAndFeel> (page, "properties", "three-groups");
     }
 
     TEST_F (PageTest, ScreenshotOfTheMessagePage)
     {
         page.setSize (400, 200);
         page.showMessage ("Properties of hidden objects cannot be changed.");
-        expectPage (page, "message-page");
+        expectPicture<MarvekLookAndFeel> (page, "properties", "message-page");
     }
 
     TEST_F (PageTest, ScreenshotOfTheHeadersInEachEyeAndLockState)
@@ -81,6 +70,6 @@ namespace quill::test
         page.getContainer (0)->getHeader()->setBypassState (2);
         page.getContainer (1)->getHeader()->setBypassState (1);
         page.getContainer (1)->getHeader()->refresh();
-        expectPage (page, "headers");
+        expectPicture<MarvekLookAndFeel> (page, "properties", "headers");
     }
 }
