@@ -4,7 +4,7 @@
 
 #include "tests/app/batch/PanelTestSupport.h"
 #include "tests/app/mainwindow/MainWindowFixture.h"
-#include "tests/kit/GoldenImages.h"
+#include "tests/kit/ComponentPictures.h"
 #include "tests/kit/PinnedTypeface.h"
 #include "tests/kit/ScopedFolderLock.h"
 #include "tests/kit/SharedDisplay.h"
@@ -51,8 +51,6 @@ namespace
             screensFolder.deleteRecursively();
         }
 
-        static XImage snapshot (juce::Component& c)   { return XImage (c.createComponentSnapshot (c.getLocalBounds(), false)); }
-
         ScopedPinnedLookAndFeel<MarvekLookAndFeel> pinned;
         MarvekLookAndFeel& lookAndFeel = pinned.lookAndFeel;
         const ScopedFolderLock fixedLock { screensFolder };
@@ -76,7 +74,7 @@ TEST_F (BatchScreenshot, FolderModeWithTheRenamingPolicyExpanded)
     renaming.getReplaceWithEditor().setText ("Holiday");
     EXPECT_EQ (renaming.getHeight(), 138);
     EXPECT_EQ (panel.getProgressControl().getY(), 138 + 166);
-    expectMatchesGolden (snapshot (w), "batch", "folder-mode-renaming");
+    expectPicture (w, "batch", "folder-mode-renaming", PictureBackground::none);
 }
 
 TEST_F (BatchScreenshot, SelectedFilesMode)
@@ -102,7 +100,7 @@ TEST_F (BatchScreenshot, SelectedFilesMode)
     ASSERT_TRUE (runMessageLoopUntil ([&] { return list->getModel() != nullptr && list->getModel()->getNumRows() == 3; }, 10000));
     pump (100);
     EXPECT_EQ (files.getFiles().size(), 2);
-    expectMatchesGolden (snapshot (restored), "batch", "selected-files-mode");
+    expectPicture (restored, "batch", "selected-files-mode", PictureBackground::none);
 }
 
 namespace

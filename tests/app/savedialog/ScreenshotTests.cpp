@@ -2,7 +2,7 @@
 #include "app/savedialog/JPegOptions.h"
 #include "app/savedialog/PSDExportGUI.h"
 #include "shell/lookandfeel/MarvekLookAndFeel.h"
-#include "tests/kit/GoldenImages.h"
+#include "tests/kit/ComponentPictures.h"
 #include "tests/kit/PinnedTypeface.h"
 #include "tests/kit/ScopedFolderLock.h"
 
@@ -50,11 +50,6 @@ namespace
             return d;
         }
 
-        static XImage snapshot (juce::Component& c)
-        {
-            return XImage (c.createComponentSnapshot (c.getLocalBounds(), false));
-        }
-
         ScopedPinnedLookAndFeel<MarvekLookAndFeel> pinnedLook;
         const juce::File fixed { juce::File ("/tmp/quillmont-savedialog-screens") };
         const ScopedFolderLock fixedLock { fixed };   // before the constructor fills it, after the destructor empties it
@@ -69,7 +64,7 @@ TEST_F (SaveDialogScreenshot, JpegPageWithTheSizeOfThePreview)
     EXPECT_TRUE (jpeg.getSizeLabel().getText().startsWith ("File size is "));
     EXPECT_TRUE (jpeg.getProfileWidget().getIntentList().isVisible());
     EXPECT_EQ (d.getHeight(), 285);
-    expectMatchesGolden (snapshot (d), "savedialog", "jpeg-page");
+    expectPicture (d, "savedialog", "jpeg-page", PictureBackground::none);
 }
 
 TEST_F (SaveDialogScreenshot, TiffPsdAndProjectTypes)
@@ -79,7 +74,7 @@ TEST_F (SaveDialogScreenshot, TiffPsdAndProjectTypes)
     {
         auto& d = prepare (c.extension);
         EXPECT_EQ (d.getHeight(), c.height) << c.extension;
-        expectMatchesGolden (snapshot (d), "savedialog", c.golden);
+        expectPicture (d, "savedialog", c.golden, PictureBackground::none);
     }
 }
 
@@ -97,5 +92,5 @@ TEST_F (SaveDialogScreenshot, PreviewNoticesAndTheBrowser)
     ASSERT_EQ (list->getModel()->getNumRows(), 3);   // the folder and the two PNG files, not the text file
 
     EXPECT_EQ (d.getHeight(), 165 + 255 + 110);
-    expectMatchesGolden (snapshot (d), "savedialog", "notices-and-browser");
+    expectPicture (d, "savedialog", "notices-and-browser", PictureBackground::none);
 }

@@ -1,5 +1,5 @@
 #include "tests/ui/publish/PublishTestSupport.h"
-#include "tests/kit/GoldenImages.h"
+#include "tests/kit/ComponentPictures.h"
 #include "tests/kit/PinnedTypeface.h"
 #include "foundation/InterfaceImages.h"
 #include "ui/grapheditor/GraphEditor.h"
@@ -10,11 +10,6 @@ using namespace quill::test;
 namespace
 {
     [[maybe_unused]] auto* const pinnedFonts = ::testing::AddGlobalTestEnvironment (new PinnedFontsEnvironment);
-
-    XImage snapshot (juce::Component& c)
-    {
-        return XImage (c.createComponentSnapshot (c.getLocalBounds(), false));
-    }
 
     /** The scripted service, but a message box is drawn as the program shows it and kept. */
     struct DrawingDialogService : ScriptedDialogService
@@ -59,7 +54,7 @@ TEST_F (PublishTest, ScreenshotsOfEachTabWithTheMiniGraph)
         {
             dialog->getTabControl().setCurrentTabIndex (i);
             juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
-            expectMatchesGolden (snapshot (*dialog), "publish", juce::String ("tab-") + names[i]);
+            expectPicture (*dialog, "publish", juce::String ("tab-") + names[i], PictureBackground::none);
             if (i == 3)
             {
                 // The pins page shows the filter of its first row.
@@ -120,6 +115,6 @@ TEST_F (PublishTest, ScreenshotsOfTheMiniGraph)
         widget.setSize (188, 142);
         buildMiniGraphFromGraph (&widget, c.graph);
         widget.selectFilter (c.selected);
-        expectMatchesGolden (snapshot (widget.getEditor()), "publish", c.name);
+        expectPicture (widget.getEditor(), "publish", c.name, PictureBackground::none);
     }
 }

@@ -1,5 +1,5 @@
 #include "tests/ui/stylebrowser/StyleBrowserTestSupport.h"
-#include "tests/kit/GoldenImages.h"
+#include "tests/kit/ComponentPictures.h"
 #include "tests/kit/PinnedTypeface.h"
 #include "tests/shell/services/FakeContentRoles.h"
 #include "ui/stylebrowser/PopupViewer.h"
@@ -72,11 +72,6 @@ namespace
             runMessageLoopUntil ([] { return false; }, 100);
         }
 
-        static XImage snapshot (juce::Component& c)
-        {
-            return XImage (c.createComponentSnapshot (c.getLocalBounds(), false));
-        }
-
         Object2D::Ptr object;
         ContentWithObject content;
         NoShell shell;
@@ -87,7 +82,7 @@ TEST_F (SimpleLayoutScreenshot, TheFoldersAfterTheVisibleRenders)
 {
     SimpleGUI gui (&shell);
     showFinished (gui);
-    expectMatchesGolden (snapshot (gui), "stylebrowser", "simple-layout");
+    expectPicture (gui, "stylebrowser", "simple-layout", PictureBackground::none);
     gui.clearViewAndPage();
 }
 
@@ -104,7 +99,7 @@ TEST_F (SimpleLayoutScreenshot, AHoveredPanelAndThePopup)
     ASSERT_TRUE (runMessageLoopUntil ([&] { return panel->getPreviewButton().isVisible(); }, 3000));
     EXPECT_TRUE (panel->getPreviewButton().isEnabled());
     EXPECT_TRUE (panel->getFavouriteButton().isVisible());
-    expectMatchesGolden (snapshot (*panel), "stylebrowser", "hovered-panel");
+    expectPicture (*panel, "stylebrowser", "hovered-panel", PictureBackground::none);
 
     auto image = panel->getModel()->getDisplayImage();
     ASSERT_NE (nullptr, image);
@@ -112,6 +107,6 @@ TEST_F (SimpleLayoutScreenshot, AHoveredPanelAndThePopup)
     auto* window = dynamic_cast<juce::ResizableWindow*> (PopupViewer::getPopupWindow());
     ASSERT_NE (nullptr, window);
     ASSERT_NE (nullptr, window->getContentComponent());
-    expectMatchesGolden (snapshot (*window->getContentComponent()), "stylebrowser", "popup");
+    expectPicture (*window->getContentComponent(), "stylebrowser", "popup", PictureBackground::none);
     gui.clearViewAndPage();
 }

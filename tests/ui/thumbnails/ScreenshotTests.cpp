@@ -2,7 +2,7 @@
 
 #include "ui/thumbnails/ProjectBrowser.h"
 #include "document/Project.h"
-#include "tests/kit/GoldenImages.h"
+#include "tests/kit/ComponentPictures.h"
 #include "tests/kit/ShellTestEnvironment.h"
 #include "tests/kit/TestSupport.h"
 #include <gtest/gtest.h>
@@ -34,8 +34,6 @@ namespace
         g.fillEllipse (100, 20, 36, 36);
         return std::make_unique<XImage> (image);
     }
-
-    XImage snapshot (juce::Component& c) { return XImage (c.createComponentSnapshot (c.getLocalBounds(), false)); }
 
     /** The pinned typeface, with no glyph of another font left in the cache by earlier tests. */
     struct PinnedText
@@ -71,7 +69,7 @@ TEST (ThumbnailScreenshots, ProjectBrowserWithTheNewTileAndThreeProjects)
     ASSERT_TRUE (browser.waitUntilLoaded (20000));
     ASSERT_EQ (4, browser.getGrid().getNumThumbnails());
     browser.getGrid().selectThumbnail (2);
-    expectMatchesGolden (snapshot (browser), "thumbnails", "project-browser");
+    expectPicture (browser, "thumbnails", "project-browser", PictureBackground::none);
 }
 
 TEST (ThumbnailScreenshots, ListModeBrowserWithItsHighlight)
@@ -90,5 +88,5 @@ TEST (ThumbnailScreenshots, ListModeBrowserWithItsHighlight)
     }
     browser.setSize (220, 400);
     browser.selectThumbnail (1);
-    expectMatchesGolden (snapshot (browser), "thumbnails", "list-mode");
+    expectPicture (browser, "thumbnails", "list-mode", PictureBackground::none);
 }

@@ -5,7 +5,7 @@
 #include "document/DocumentState.h"
 #include "document/Project.h"
 #include "foundation/XImage.h"
-#include "tests/kit/GoldenImages.h"
+#include "tests/kit/ComponentPictures.h"
 #include "tests/kit/PinnedTypeface.h"
 #include "tests/kit/TestSupport.h"
 #include <gtest/gtest.h>
@@ -77,14 +77,6 @@ namespace quill::test
             return v;
         }
 
-        void expectScreen (const char* name)
-        {
-            auto shot = frame.createComponentSnapshot (frame.getLocalBounds(), true, 1.0f);
-            auto image = copyToXImage (shot);
-            ASSERT_NE (image, nullptr);
-            expectMatchesGolden (*image, "viewports", name);
-        }
-
         ScopedPinnedLookAndFeel<MarvekLookAndFeel> pinned { false };
         MarvekLookAndFeel& lookAndFeel = pinned.lookAndFeel;
         Project project;
@@ -94,7 +86,7 @@ namespace quill::test
     TEST_F (ViewportScreens, AfterARender)
     {
         showFinishedPicture();
-        expectScreen ("frame_after_render");
+        expectPicture (frame, "viewports", "frame_after_render", PictureBackground::none);
     }
 
     TEST_F (ViewportScreens, WhileRendering)
@@ -103,14 +95,14 @@ namespace quill::test
         auto& v = *frame.getViewport();
         frame.setProgress (&v, 0.42);
         frame.showRenderProgress (&v);
-        expectScreen ("frame_rendering");
+        expectPicture (frame, "viewports", "frame_rendering", PictureBackground::none);
     }
 
     TEST_F (ViewportScreens, WithHostButtons)
     {
         auto& v = showFinishedPicture();
         frame.showHostButtons (&v, true, true, true);
-        expectScreen ("frame_host_buttons");
+        expectPicture (frame, "viewports", "frame_host_buttons", PictureBackground::none);
     }
 
     // The before side shows the canvas background (no objects): the split line runs between.
@@ -128,7 +120,7 @@ namespace quill::test
             ASSERT_TRUE (runMessageLoopUntil ([&] { return frame.getBeforeImageBuilder()->isIdle()
                                                            && before->getPreviewImageSize() != juce::Point<int>(); }, 5000));
             runMessageLoopUntil ([] { return false; }, 50);   // the posted completion
-            expectScreen (name);
+            expectPicture (frame, "viewports", name, PictureBackground::none);
         }
     }
 
