@@ -4,7 +4,7 @@
 #include "tests/app/preferences/PreferencesFixture.h"
 #include "shell/lookandfeel/MarvekLookAndFeel.h"
 #include "imagecache/ImageCacheManager.h"
-#include "tests/kit/GoldenImages.h"
+#include "tests/kit/ComponentPictures.h"
 #include "tests/kit/PinnedTypeface.h"
 #include "tests/kit/ScopedFolderLock.h"
 
@@ -26,15 +26,6 @@ namespace quill::test
             ~PreferencesScreens() override
             {
                 ImageCacheManager::getInstance()->setCachePath ({});
-            }
-
-            static XImage paint (juce::Component& c)
-            {
-                juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
-                juce::Graphics g (image);
-                g.fillAll (c.findColour (juce::ResizableWindow::backgroundColourId));
-                c.paintEntireComponent (g, true);
-                return XImage (image);
             }
 
             // The pages show the tile's path and the cache folder: fixed folders, one process at a time.
@@ -65,7 +56,7 @@ namespace quill::test
         for (int tab = 0; tab < 4; ++tab)
         {
             PreferencesDialog dialog (tab);
-            expectMatchesGolden (paint (dialog), "preferences", names[tab]);
+            expectPicture (dialog, "preferences", names[tab], PictureBackground::windowColour);
         }
         tile.getParentDirectory().deleteRecursively();
     }

@@ -6,9 +6,8 @@
 #include "brushes/ui/BrushPresetSelector.h"
 #include "brushes/ui/BrushPresetSetupDialog.h"
 #include "foundation/FolderHelpers.h"
-#include "tests/kit/GoldenImages.h"
+#include "tests/kit/ComponentPictures.h"
 #include "shell/lookandfeel/MarvekLookAndFeel.h"
-#include "tests/kit/SharedDisplay.h"
 #include "tests/kit/ShellTestEnvironment.h"
 #include <gtest/gtest.h>
 
@@ -32,7 +31,7 @@ TEST_F (PresetScreenshotTest, PanelEditorAndManager)
     selector.getCategoryBox().setSelectedId (selector.getCategoryBox().findIdBySecondText ("Clone"), juce::sendNotificationSync);
     selector.getPresetBox().setSelectedId (1, juce::dontSendNotification);
     EXPECT_EQ (selector.getSelectedPresetName(), "Clone brush");
-    test::expectMatchesGolden (XImage (test::paintOverWhite (selector)), "brushui", "preset-panel");
+    test::expectPicture (selector, "brushui", "preset-panel");
 
     // the popup's rows: the preset pictures, badged for cloning presets
     auto& box = selector.getPresetBox();
@@ -53,9 +52,9 @@ TEST_F (PresetScreenshotTest, PanelEditorAndManager)
     request.keyNames.set ("cloningMode", "Cloning Mode");
     request.keyNames.set ("transparency", "Opacity");
     BrushPresetEditor editor (request);
-    test::expectMatchesGolden (XImage (test::paintOverWhite (editor)), "brushui", "preset-editor");
+    test::expectPicture (editor, "brushui", "preset-editor");
 
     BrushPresetSetupDialog manager;
     manager.getCategoryList().selectKey (BrushPresetMgr::getInstance()->findCategoryByName ("Pencil")->getId().toString());
-    test::expectMatchesGolden (XImage (test::paintOverWhite (manager)), "brushui", "preset-manager");
+    test::expectPicture (manager, "brushui", "preset-manager");
 }

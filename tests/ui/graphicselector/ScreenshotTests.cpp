@@ -6,7 +6,7 @@
 #include "ui/graphicselector/GraphicSelectorWindows.h"
 #include "core/AppProperties.h"
 #include "shell/lookandfeel/MarvekLookAndFeel.h"
-#include "tests/kit/GoldenImages.h"
+#include "tests/kit/ComponentPictures.h"
 #include "tests/kit/PinnedTypeface.h"
 #include "tests/kit/SharedDisplay.h"
 #include "tests/kit/ShellTestEnvironment.h"
@@ -52,7 +52,7 @@ namespace quill::test
         selector.setSize (570, 400);
         selector.setModel ((0x1920 | 0x610) & ~0x1000, 100, model.get());
         selector.getGrid().selectItem (model->getCurrentCategory()->getItem (2));
-        expectMatchesGolden (XImage (paintOverWhite (selector)), "graphicselector", "dialog-570x400");
+        expectPicture (selector, "graphicselector", "dialog-570x400");
     }
 
     TEST (GraphicSelectorScreenshots, Palette)
@@ -67,7 +67,7 @@ namespace quill::test
                                                                                        model.get(), nullptr, 0x1920, 100));
         palette->setTopLeftPosition (10, 10);
         palette->setVisible (true);
-        expectMatchesGolden (XImage (paintOverWhite (*palette)), "graphicselector", "palette");
+        expectPicture (*palette, "graphicselector", "palette");
         palette->detachFromParent();
     }
 
