@@ -54,11 +54,17 @@ namespace quill::test
 
     juce::Image paintWindowOver (juce::Component& main, juce::Component& window)
     {
+        return paintWindowsOver (main, { &window });
+    }
+
+    juce::Image paintWindowsOver (juce::Component& main, std::initializer_list<juce::Component*> windows)
+    {
         const auto origin = main.getScreenPosition();
         juce::Image shot (juce::Image::ARGB, main.getWidth(), main.getHeight(), true);
         juce::Graphics g (shot);
         g.drawImageAt (paintOverWhite (main), 0, 0);
-        g.drawImageAt (paintOverWhite (window), window.getScreenX() - origin.x, window.getScreenY() - origin.y);
+        for (auto* window : windows)
+            g.drawImageAt (paintOverWhite (*window), window->getScreenX() - origin.x, window->getScreenY() - origin.y);
         return shot;
     }
 }

@@ -35,4 +35,8 @@ namespace quill::test
     /** The main window with a window over it (a dialog), both painted over white, the second at its
         place on the screen: a picture of the main window's size. */
     juce::Image paintWindowOver (juce::Component& main, juce::Component& window);
+
+    /** As paintWindowOver, with the windows painted over the main window in their order (a dialog
+        and a box that it opened). */
+    juce::Image paintWindowsOver (juce::Component& main, std::initializer_list<juce::Component*> windows);
 }

@@ -12,21 +12,6 @@
 
 namespace quill::test
 {
-    namespace
-    {
-        /** The windows painted at their places on the screen, the first one's area. */
-        juce::Image paintStacked (std::initializer_list<juce::Component*> windows)
-        {
-            auto* first = *windows.begin();
-            const auto origin = first->getScreenPosition();
-            juce::Image image (juce::Image::ARGB, first->getWidth(), first->getHeight(), true);
-            juce::Graphics g (image);
-            for (auto* w : windows)
-                g.drawImageAt (paintOverWhite (*w), w->getScreenX() - origin.x, w->getScreenY() - origin.y);
-            return image;
-        }
-    }
-
     TEST_F (MainWindowTest, SelectColorOnTheCanvasPageOpensTheColourChooser)
     {
         auto& main = open();
@@ -83,7 +68,7 @@ namespace quill::test
                     // The windows under the chooser are painted too: none may draw a hover.
                     movePointerOutOf (main);
                     movePointerOutOf (*preferencesWindow);
-                    shot = paintStacked ({ &main, preferencesWindow, chooserWindow });
+                    shot = paintWindowsOver (main, { preferencesWindow, chooserWindow });
                 }
                 dialog->getWidget().setColour (juce::Colour (0xff4682b4));
                 dialog->buttonClicked (&dialog->getOkButton());

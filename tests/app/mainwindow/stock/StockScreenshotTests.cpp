@@ -35,16 +35,6 @@ namespace quill::test
     //==============================================================================
     namespace
     {
-        juce::Image paintStacked (juce::Component& main, juce::Component& window)
-        {
-            const auto origin = main.getScreenPosition();
-            juce::Image image (juce::Image::ARGB, main.getWidth(), main.getHeight(), true);
-            juce::Graphics g (image);
-            g.drawImageAt (paintOverWhite (main), 0, 0);
-            g.drawImageAt (paintOverWhite (window), window.getScreenX() - origin.x, window.getScreenY() - origin.y);
-            return image;
-        }
-
         struct StockScreenshotTest : MainWindowTest
         {
             StockScreenshotTest()
@@ -84,7 +74,7 @@ namespace quill::test
                 const bool active = window != nullptr && prepareForSnapshot (*window);
                 auto& cancel = prepare (content);   // after activation: focus takes hold only then
                 if (active)
-                    shot = paintStacked (main, *window);
+                    shot = paintWindowOver (main, *window);
                 cancel.triggerClick();
             });
         }
