@@ -189,11 +189,7 @@ namespace quill::test
                 if (frame != nullptr && prepareForSnapshot (*frame))
                 {
                     movePointerOutOf (w);
-                    const auto origin = w.getScreenPosition();
-                    shot = juce::Image (juce::Image::ARGB, w.getWidth(), w.getHeight(), true);
-                    juce::Graphics g (shot);
-                    g.drawImageAt (paintOverWhite (w), 0, 0);
-                    g.drawImageAt (paintOverWhite (*frame), frame->getScreenX() - origin.x, frame->getScreenY() - origin.y);
+                    shot = paintWindowOver (w, *frame);
                 }
                 dialog->getCancelButton()->triggerClick();
             });
