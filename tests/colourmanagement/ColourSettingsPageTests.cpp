@@ -9,7 +9,7 @@
 #include "foundation/XImage.h"
 #include "graph/RenderManager.h"
 #include "core/AppProperties.h"
-#include "tests/kit/GoldenImages.h"
+#include "tests/kit/ComponentPictures.h"
 #include "tests/kit/IccTestProfiles.h"
 #include "tests/kit/PinnedTypeface.h"
 #include "tests/kit/ScriptedDialogService.h"
@@ -323,12 +323,12 @@ TEST_F (ColourSettings, Screenshots)
     manager().setSettings (true, "Quill Beta RGB", srgbName, 1);
     CMM::CMMSettingsPage page;
     page.setSize (620, 200);
-    test::expectMatchesGolden (XImage (page.createComponentSnapshot (page.getLocalBounds(), false, 1.0f)), "colour", "settings-page");
+    test::expectPicture (page, "colour", "settings-page", test::PictureBackground::none);
 
     CMM::ManageProfilesDialog dialog (true);
     dialog.setSize (450, 400);
     dialog.list.selectRow (1);
-    test::expectMatchesGolden (XImage (dialog.createComponentSnapshot (dialog.getLocalBounds(), false, 1.0f)), "colour", "profile-manager");
+    test::expectPicture (dialog, "colour", "profile-manager", test::PictureBackground::none);
 }
 
 //==============================================================================

@@ -3,7 +3,7 @@
 // QUILL_UPDATE_GOLDENS=1 rewrites tests/data/mainwindow.
 
 #include "tests/app/mainwindow/MainWindowFixture.h"
-#include "tests/kit/GoldenImages.h"
+#include "tests/kit/ComponentPictures.h"
 #include "tests/kit/ScriptedDialogService.h"
 #include "tests/kit/SharedDisplay.h"
 #include "tests/kit/TestSupport.h"
@@ -91,7 +91,7 @@ namespace quill::test
         };
         EXPECT_TRUE (runMessageLoopUntil ([&] { return ! anyFloatingActive(); }, 5000));
         movePointerOutOf (w);
-        expectMatchesGolden (XImage (paintOverWhite (w)), "mainwindow", "propertypane-exploded");
+        expectPicture (w, "mainwindow", "propertypane-exploded");
         content().invokeDirectly (CommandIds::separatePanel, false);
         EXPECT_FALSE (pane->isExploded());
 
@@ -351,6 +351,6 @@ namespace quill::test
         const auto corner = juce::Colour (picture->getPixelWord (1, 1));
         EXPECT_GT (corner.getRed(), 150) << corner.toDisplayString (true);
         juce::ignoreUnused (w);
-        expectMatchesGolden (XImage (preview->createComponentSnapshot (preview->getLocalBounds())), "mainwindow", "classic-pane-preview", 12);
+        expectPicture (*preview, "mainwindow", "classic-pane-preview", PictureBackground::none, 12);
     }
 }

@@ -1,7 +1,7 @@
 // The legal statement and the release notes at start-up and from the menu.
 
 #include "app/startup/EULAWindow.h"
-#include "tests/kit/GoldenImages.h"
+#include "tests/kit/ComponentPictures.h"
 #include "tests/kit/PinnedTypeface.h"
 #include "tests/app/startup/StartupTestSupport.h"
 
@@ -125,9 +125,9 @@ namespace quill::test
             EULAWindow window (EULAWindow::loadBuiltInText ("EULA.txt"), EULAWindow::loadBuiltInText ("Release notes.txt"));
             EXPECT_TRUE (window.hasReleaseNotes());
             window.showAgreement();
-            expectMatchesGolden (XImage (window.createComponentSnapshot (window.getLocalBounds())), "startup", "agreement");
+            expectPicture (window, "startup", "agreement", PictureBackground::none);
             window.showReleaseNotes();
-            expectMatchesGolden (XImage (window.createComponentSnapshot (window.getLocalBounds())), "startup", "release-notes");
+            expectPicture (window, "startup", "release-notes", PictureBackground::none);
         }
     }
 }

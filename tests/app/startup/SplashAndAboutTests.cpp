@@ -3,7 +3,7 @@
 
 #include "app/startup/AboutBox.h"
 #include "app/startup/QuillSplashScreen.h"
-#include "tests/kit/GoldenImages.h"
+#include "tests/kit/ComponentPictures.h"
 #include "tests/kit/PinnedTypeface.h"
 #include "tests/app/startup/StartupTestSupport.h"
 
@@ -18,7 +18,7 @@ namespace quill::test
         EXPECT_EQ (splash->getWidth(), 700);
         EXPECT_EQ (splash->getHeight(), 250);
         EXPECT_TRUE (splash->isOnDesktop());
-        expectMatchesGolden (XImage (splash->createComponentSnapshot (splash->getLocalBounds())), "startup", "splash");
+        expectPicture (*splash, "startup", "splash", PictureBackground::none);
 
         // A click anywhere closes it at the next check, long before its minimum time.
         juce::Desktop::getInstance().getMainMouseSource().setScreenPosition (splash->getScreenBounds().getCentre().toFloat());
@@ -55,6 +55,6 @@ namespace quill::test
             named.add (text);
         for (auto* library : { "JUCE class library", "FreeImage image-file library", "libmypaint, the MyPaint brush engine" })
             EXPECT_TRUE (named.contains (library)) << library;
-        expectMatchesGolden (XImage (box.createComponentSnapshot (box.getLocalBounds())), "startup", "about-box");
+        expectPicture (box, "startup", "about-box", PictureBackground::none);
     }
 }

@@ -6,7 +6,7 @@
 #include "filters/guides/CompGuideSourceFilter.h"
 #include "filters/guides/GuideList.h"
 #include "tests/kit/EnvelopeTestHelpers.h"
-#include "tests/kit/GoldenImages.h"
+#include "tests/kit/ComponentPictures.h"
 #include "tests/kit/PinnedTypeface.h"
 #include "tests/kit/ScriptedDialogService.h"
 #include "tests/kit/SharedDisplay.h"
@@ -45,11 +45,6 @@ namespace
             auto source = juce::Desktop::getInstance().getMainMouseSource();
             return juce::MouseEvent (source, { 5.0f, 5.0f }, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c,
                                      juce::Time::getCurrentTime(), { 5.0f, 5.0f }, juce::Time::getCurrentTime(), 2, false);
-        }
-
-        static XImage snapshot (juce::Component& c)
-        {
-            return XImage (c.createComponentSnapshot (c.getLocalBounds(), false));
         }
 
         ScriptedDialogService script;
@@ -100,7 +95,7 @@ TEST_F (GuideSelectorTest, FirstPaintChoosesTheRowOfTheGuide)
         if (juce::String (c.initial) == "Guide 12")
             EXPECT_EQ (selector.getNameLabel().getText(), "No selection");
 
-        snapshot (selector);   // the first paint
+        pictureOf (selector, PictureBackground::none);   // the first paint
         EXPECT_EQ (selector.getListBox().getSelectedRow(), c.row);
         ASSERT_NE (selector.getSelection(), nullptr);
         EXPECT_EQ (selector.getSelection()->getName(), c.label);
@@ -112,7 +107,7 @@ TEST_F (GuideSelectorTest, FirstPaintChoosesTheRowOfTheGuide)
     // Deselecting shows no drawing.
     CompGuideSelector selector ("Guide 2", false);
     selector.setSize (guideSelectorWidth, guideSelectorHeight);
-    snapshot (selector);
+    pictureOf (selector, PictureBackground::none);
     selector.getListBox().deselectAllRows();
     EXPECT_EQ (selector.getSelection(), nullptr);
     EXPECT_EQ (selector.getNameLabel().getText(), "No selection");
@@ -129,7 +124,7 @@ TEST_F (GuideSelectorTest, ViewerFitsAndCentresInBlack)
     viewer.setSize (108, 108);
     viewer.setBorderColour (juce::Colours::blue);
     viewer.setDrawing (drawing.get());
-    const auto image = snapshot (viewer);
+    const auto image = pictureOf (viewer, PictureBackground::none);
 
     // 40 x 20 fitted into 100 x 100: 100 x 50, centred; black, not the drawing's red.
     EXPECT_EQ (juce::Colour (image.getPixelWord (54, 54)), juce::Colours::black);
@@ -145,9 +140,9 @@ TEST_F (GuideSelectorTest, ViewerFitsAndCentresInBlack)
     juce::DrawablePath empty;
     viewer.setDrawing (&empty);
     viewer.setSize (6, 6);
-    snapshot (viewer);
+    pictureOf (viewer, PictureBackground::none);
     viewer.setDrawing (nullptr);
-    EXPECT_EQ (paintedBounds (snapshot (viewer)), Rect());
+    EXPECT_EQ (paintedBounds (pictureOf (viewer, PictureBackground::none)), Rect());
 }
 
 TEST_F (GuideSelectorTest, TheDialogWithTheFirstGuideChosen)
@@ -162,7 +157,7 @@ TEST_F (GuideSelectorTest, TheDialogWithTheFirstGuideChosen)
         auto* dialog = dynamic_cast<juce::TopLevelWindow*> (&window);
         ASSERT_NE (dialog, nullptr);
         EXPECT_TRUE (prepareForSnapshot (*dialog));
-        expectMatchesGolden (snapshot (window), "guides", "selector-guide-1");
+        expectPicture (window, "guides", "selector-guide-1", PictureBackground::none);
         selector.getCancelButton().triggerClick();
     });
 

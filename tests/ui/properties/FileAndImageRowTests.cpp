@@ -1,10 +1,9 @@
 // The file-name row (fields, chooser, stock information of a downloaded image, a file that cannot
 // be loaded) and the row of pictures (layout, selection, enabled state).
 
-#include "tests/kit/GoldenImages.h"
+#include "tests/kit/ComponentPictures.h"
 #include "tests/kit/LogCapture.h"
 #include "tests/kit/PinnedTypeface.h"
-#include "tests/kit/SharedDisplay.h"
 #include "shell/lookandfeel/MarvekLookAndFeel.h"
 #include "tests/kit/ScriptedDialogService.h"
 #include "tests/kit/TestSupport.h"
@@ -187,7 +186,7 @@ namespace quill::test
         MarvekLookAndFeel look;
         usePinnedTypeface (look);
         e->setLookAndFeel (&look);
-        expectMatchesGolden (XImage (paintOverWhite (*e)), "properties", "file-row-stock");
+        expectPicture (*e, "properties", "file-row-stock");
         e->setLookAndFeel (nullptr);
     }
 

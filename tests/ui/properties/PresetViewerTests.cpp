@@ -3,9 +3,8 @@
 
 #include "tests/kit/LogCapture.h"
 #include "tests/kit/ScriptedDialogService.h"
-#include "tests/kit/GoldenImages.h"
+#include "tests/kit/ComponentPictures.h"
 #include "tests/kit/PinnedTypeface.h"
-#include "tests/kit/SharedDisplay.h"
 #include "shell/lookandfeel/MarvekLookAndFeel.h"
 #include "tests/ui/stylebrowser/StyleBrowserTestSupport.h"
 #include "foundation/FileFinder.h"
@@ -368,6 +367,6 @@ TEST_F (PresetViewerTest, ScreenshotOfTheOpenViewerWithSevenRenderedPresetsAt300
     v.setLookAndFeel (&look);
     v.setSize (300, v.getHeightForWidth (300));
     ASSERT_EQ (270, v.getHeight());
-    expectMatchesGolden (XImage (paintOverWhite (v)), "properties", "preset-viewer-7-at-300");
+    expectPicture (v, "properties", "preset-viewer-7-at-300");
     v.setLookAndFeel (nullptr);
 }

@@ -4,7 +4,7 @@
 #include "ui/stylebrowser/StyleCommands.h"
 #include "ui/stylebrowser/MergingWindow.h"
 #include "ui/thumbnails/StyleThumbnailLoaderThread.h"
-#include "tests/kit/GoldenImages.h"
+#include "tests/kit/ComponentPictures.h"
 #include "tests/kit/PinnedTypeface.h"
 #include "core/AppProperties.h"
 #include <unistd.h>
@@ -476,7 +476,7 @@ namespace
                 while (loader.runOnePass() != StyleThumbnailLoaderThread::Pass::idle) {}
                 runMessageLoopUntil ([] { return false; }, 20);
             }
-            return XImage (browser->createComponentSnapshot (browser->getLocalBounds(), false));
+            return pictureOf (*browser, PictureBackground::none);
         }
     };
 }
