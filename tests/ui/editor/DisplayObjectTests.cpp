@@ -1,4 +1,4 @@
-#include "tests/ui/editor/EditorGoldens.h"
+#include "tests/kit/GoldenImages.h"
 #include "tests/ui/editor/EditorTestSupport.h"
 #include "ui/editor/CanvasObject.h"
 #include "ui/editor/CursorObject.h"
@@ -212,7 +212,7 @@ TEST (DisplayObjects, TipOutlineGoldens)
     const auto disc = discTip (16);
     XImage outline (16, 16, true);
     drawTipOutline (*disc, outline);
-    expectMatchesEditorGolden (outline.getImage(), "tipoutline-disc", 0);
+    expectMatchesGolden (outline, "editor", "tipoutline-disc", 0);
 
     // A soft square: a gradient frame around a plateau, two empty columns on the left.
     XImage square (20, 12, true);
@@ -224,7 +224,7 @@ TEST (DisplayObjects, TipOutlineGoldens)
         }
     XImage squareOutline (20, 12, true);
     drawTipOutline (square, squareOutline);
-    expectMatchesEditorGolden (squareOutline.getImage(), "tipoutline-square", 0);
+    expectMatchesGolden (squareOutline, "editor", "tipoutline-square", 0);
 
     const auto bounds = getTipOutlineBounds (square);
     EXPECT_EQ (bounds, juce::Rectangle<float> (3, 1, 14, 9));

@@ -1,5 +1,5 @@
-#include "tests/ui/editor/EditorGoldens.h"
 #include "tests/ui/editor/EditorTestSupport.h"
+#include "tests/kit/ComponentPictures.h"
 #include "ui/editor/ImageViewer.h"
 #include "ui/editor/ZoomWindowTool.h"
 #include "shell/widgets/AppCommandManager.h"
@@ -32,11 +32,6 @@ namespace
 
         void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xFFE8E8E8)); }
     };
-
-    juce::Image snapshot (juce::Component& c)
-    {
-        return c.createComponentSnapshot (c.getLocalBounds(), false, 1.0f);
-    }
 }
 
 TEST (Screenshots, AnEditorControlWithACheckerboardedPictureAndARubberBand)
@@ -69,7 +64,7 @@ TEST (Screenshots, AnEditorControlWithACheckerboardedPictureAndARubberBand)
     s.mouseDown (mouseEvent (s, { 30, 24 }, leftButton, { 30, 24 }));
     s.mouseDrag (mouseEvent (s, { 80, 60 }, leftButton, { 30, 24 }, 1, true));
 
-    expectMatchesEditorGolden (snapshot (control), "screenshot-editorcontrol", 4);
+    expectPicture (control, "editor", "screenshot-editorcontrol", PictureBackground::none, 4);
     s.mouseUp (mouseEvent (s, { 80, 60 }, leftButton, { 30, 24 }, 1, true));
     manager.setFirstCommandTarget (nullptr);
 }
@@ -87,5 +82,5 @@ TEST (Screenshots, AnImageViewerInAFrameFittedToTheSamplePhotograph)
     frame.setBounds (0, 0, 260, 180);
     viewer.setBackgroundImage (new XImage (photo), true, 0, true);
     viewer.fitToWindow();
-    expectMatchesEditorGolden (snapshot (frame), "screenshot-imageviewer", 4);
+    expectPicture (frame, "editor", "screenshot-imageviewer", PictureBackground::none, 4);
 }
