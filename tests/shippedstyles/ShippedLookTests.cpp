@@ -2,10 +2,10 @@
 // factory, on small pictures. Goldens hold every look on the program's sample photograph, and a
 // photograph-like fixture checks what the looks' names promise (hues kept, tones spread,
 // outlines drawn).
-#include "tests/common/GoldenImages.h"
-#include "tests/common/RenderTargets.h"
-#include "tests/common/SourceTestEnvironment.h"
-#include "tests/common/ScriptedDialogService.h"
+#include "tests/kit/GoldenImages.h"
+#include "tests/kit/RenderTargets.h"
+#include "tests/kit/SourceTestEnvironment.h"
+#include "tests/kit/ScriptedDialogService.h"
 #include "filters/BuiltInFilters.h"
 #include "foundation/EmbeddedResources.h"
 #include "foundation/Premultiply.h"
