@@ -712,12 +712,12 @@ namespace quill::test
         ASSERT_NE (look, nullptr);
         editor->selectFilter (look);
         EXPECT_TRUE (rendersSettled());
-        auto* slider = findSlider ("Simplification level");
+        auto* slider = findSlider ("Number of colors");
         ASSERT_NE (slider, nullptr);
         const double before = slider->getValue();
         dragSlider (*slider, before + 2);
         EXPECT_TRUE (rendersSettled());
-        ASSERT_EQ (undoText(), "Change Simplification level of Watercolour");
+        ASSERT_EQ (undoText(), "Change Number of colors of Watercolour");
 
         ASSERT_TRUE (AppCommandManager::get()->invokeDirectly (CommandIds::undo, false));
         EXPECT_TRUE (rendersSettled());
@@ -725,7 +725,7 @@ namespace quill::test
         ASSERT_NE (shown, nullptr);
         EXPECT_EQ (shown->getName(), "Watercolour");
         EXPECT_EQ (shown, findNode ("Watercolour"));
-        auto* restored = findSlider ("Simplification level");
+        auto* restored = findSlider ("Number of colors");
         ASSERT_NE (restored, nullptr) << "the page shows the look's properties";
         EXPECT_EQ (restored->getValue(), before);
         auto* preview = content().getPropertyPanePreviewViewport();
