@@ -427,6 +427,30 @@ namespace quill::test
 
 namespace quill::test
 {
+    /** Saves the active object's look through the publish dialog, answered with its defaults but
+        for the name and what `choose` changes; true when the dialog saved it. */
+    static bool publishCurrentLook (ScriptedDialogService& dialogs, QuillContentComponent& content, const juce::String& name,
+                                    std::function<void (PublishStyleDialog&)> choose = {})
+    {
+        bool saved = false;
+        ScriptedDialogService::Answer answer;
+        answer.action = [&dialogs, &saved, name, choose]
+        {
+            auto* dialog = dynamic_cast<PublishStyleDialog*> (dialogs.getCalls().back().parent);
+            ASSERT_NE (dialog, nullptr);
+            dialog->getPublishingTab().getNameField().setText (name, false);
+            if (choose)
+                choose (*dialog);
+            saved = dialog->saveStyle();
+        };
+        dialogs.addAnswer (answer);
+        juce::ApplicationCommandTarget::InvocationInfo invocation (CommandIds::saveCurrentStyle);
+        return content.perform (invocation) && saved;
+    }
+}
+
+namespace quill::test
+{
     // A look saved through the publish dialog offers the properties the user chose there, and
     // without a choice those of the look it was made from.
     TEST_F (LookStateTest, APublishedLookOffersTheChosenPropertiesOrElseThoseOfItsLook)
@@ -434,19 +458,7 @@ namespace quill::test
         openWithLook ("Cartoon");
         auto* object = content().getActiveObject();
         ASSERT_NE (object, nullptr);
-        bool saved = false;
-        ScriptedDialogService::Answer answer;
-        answer.action = [this, &saved]
-        {
-            auto* dialog = dynamic_cast<PublishStyleDialog*> (dialogs.getCalls().back().parent);
-            ASSERT_NE (dialog, nullptr);
-            dialog->getPublishingTab().getNameField().setText ("My Cartoon", false);
-            saved = dialog->saveStyle();
-        };
-        dialogs.addAnswer (answer);
-        juce::ApplicationCommandTarget::InvocationInfo invocation (CommandIds::saveCurrentStyle);
-        ASSERT_TRUE (content().perform (invocation));
-        ASSERT_TRUE (saved);
+        ASSERT_TRUE (publishCurrentLook (dialogs, content(), "My Cartoon"));
         auto* style = StyleDB::getInstance()->findStyleByName ("My Cartoon");
         ASSERT_NE (style, nullptr);
 
@@ -458,25 +470,17 @@ namespace quill::test
 
         // What the user chooses to offer is what the style offers.
         openWithLook ("Cartoon");
-        answer.action = [this, &saved]
+        ASSERT_TRUE (publishCurrentLook (dialogs, content(), "Few Colours", [] (PublishStyleDialog& dialog)
         {
-            auto* dialog = dynamic_cast<PublishStyleDialog*> (dialogs.getCalls().back().parent);
-            ASSERT_NE (dialog, nullptr);
-            dialog->getPublishingTab().getNameField().setText ("Few Colours", false);
             juce::ToggleButton* box = nullptr;
-            for (auto* r : dialog->getPropertiesTab().getRows())
+            for (auto* r : dialog.getPropertiesTab().getRows())
                 if (r->copy->getAltName() == "Number of colors")
                     box = r->exportedBox;
             ASSERT_NE (box, nullptr);
             box->triggerClick();
             juce::MessageManager::getInstance()->runDispatchLoopUntil (20);   // the click arrives as a message
             ASSERT_TRUE (box->getToggleState());
-            saved = dialog->saveStyle();
-        };
-        dialogs.addAnswer (answer);
-        saved = false;
-        ASSERT_TRUE (content().perform (invocation));
-        ASSERT_TRUE (saved);
+        }));
         auto* chosen = StyleDB::getInstance()->findStyleByName ("Few Colours");
         ASSERT_NE (chosen, nullptr);
         auto chosenFactory = chosen->createStyleFactory();
@@ -591,19 +595,7 @@ namespace quill::test
         slider->setValue (slider->getValue() + 1.0, juce::sendNotificationSync);
         ASSERT_TRUE (rendersSettled());
 
-        bool saved = false;
-        ScriptedDialogService::Answer answer;
-        answer.action = [this, &saved]
-        {
-            auto* dialog = dynamic_cast<PublishStyleDialog*> (dialogs.getCalls().back().parent);
-            ASSERT_NE (dialog, nullptr);
-            dialog->getPublishingTab().getNameField().setText ("MyToon", false);
-            saved = dialog->saveStyle();
-        };
-        dialogs.addAnswer (answer);
-        juce::ApplicationCommandTarget::InvocationInfo invocation (CommandIds::saveCurrentStyle);
-        ASSERT_TRUE (content().perform (invocation));
-        ASSERT_TRUE (saved);
+        ASSERT_TRUE (publishCurrentLook (dialogs, content(), "MyToon"));
         auto* db = StyleDB::getInstance();
         auto* style = db->findStyleByName ("MyToon");
         ASSERT_NE (style, nullptr);
