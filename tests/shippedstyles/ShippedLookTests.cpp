@@ -447,6 +447,23 @@ namespace quill::test
         }
     };
 
+    // One run a look, for the tests that render every look large or often, so that ctest renders
+    // the looks side by side.
+    class ShippedLookByLookTest : public ShippedLookTest,
+                                  public ::testing::WithParamInterface<const char*>
+    {
+    };
+
+    INSTANTIATE_TEST_SUITE_P (Looks, ShippedLookByLookTest, ::testing::ValuesIn (shippedLookNames), lookRunName);
+
+    TEST_F (ShippedLookTest, TheLooksRunOneByOneAreTheShippedOnes)
+    {
+        std::set<juce::String> shipped, run (std::begin (shippedLookNames), std::end (shippedLookNames));
+        for (auto& [category, style] : looks())
+            shipped.insert (style->getNameCopy());
+        EXPECT_EQ (shipped, run) << "the looks run one by one are the shipped ones";
+    }
+
     TEST_F (ShippedLookTest, EveryShippedLookMatchesItsGoldenOnTheSamplePhotograph)
     {
         auto photo = samplePhoto();
@@ -494,7 +511,7 @@ namespace quill::test
             EXPECT_GE (count, 3) << category;
     }
 
-    TEST_F (ShippedLookTest, EveryShippedLookIsTheSamePictureOnEveryTiling)
+    TEST_P (ShippedLookByLookTest, IsTheSamePictureOnEveryTiling)
     {
         // The thumbnail, the preview and the saved file are rendered in tiles of different sizes:
         // a look whose strokes near a tile's edge depend on where the edge lies gives three
@@ -505,29 +522,26 @@ namespace quill::test
         ASSERT_NE (wide, nullptr);
         const auto photo = copyToXImage (wide->getImage().getClippedImage ({ 0, (wide->getHeight() - 200) / 2, 520, 200 }));
         ASSERT_NE (photo, nullptr);
-        for (auto& [category, style] : looks())
+        auto* style = look (GetParam());
+        ASSERT_NE (style, nullptr);
+        const auto whole = render (style, *photo);
+        ASSERT_NE (whole, nullptr);
+        for (int tile : { 64, 100, 128, 192, 256, 512 })
         {
-            const auto name = style->getNameCopy();
-            SCOPED_TRACE (name.toStdString());
-            const auto whole = render (style, *photo);
-            ASSERT_NE (whole, nullptr);
-            for (int tile : { 64, 100, 128, 192, 256, 512 })
-            {
-                const auto tiled = render (style, *photo, tile);
-                ASSERT_NE (tiled, nullptr) << tile;
-                int differing = 0, farthest = 0;
-                forPixels (photo->getBounds(), [&] (int x, int y) { return whole->getPixelWord (x, y) != tiled->getPixelWord (x, y); },
-                           [&] (int x, int y)
-                           {
-                               ++differing;
-                               farthest = std::max (farthest, std::min ({ x % tile, tile - 1 - x % tile, y % tile, tile - 1 - y % tile }));
-                           });
-                EXPECT_EQ (0, differing) << "at " << tile << "-pixel tiles, up to " << farthest << " pixels from a tile's edge";
-            }
+            const auto tiled = render (style, *photo, tile);
+            ASSERT_NE (tiled, nullptr) << tile;
+            int differing = 0, farthest = 0;
+            forPixels (photo->getBounds(), [&] (int x, int y) { return whole->getPixelWord (x, y) != tiled->getPixelWord (x, y); },
+                       [&] (int x, int y)
+                       {
+                           ++differing;
+                           farthest = std::max (farthest, std::min ({ x % tile, tile - 1 - x % tile, y % tile, tile - 1 - y % tile }));
+                       });
+            EXPECT_EQ (0, differing) << "at " << tile << "-pixel tiles, up to " << farthest << " pixels from a tile's edge";
         }
     }
 
-    TEST_F (ShippedLookTest, EveryShippedLooksToneIsTheSameAtTheStripsSizeAndAtACamerasSize)
+    TEST_P (ShippedLookByLookTest, ToneIsTheSameAtTheStripsSizeAndAtACamerasSize)
     {
         // The pencils' lines thinned with the picture while their grid could not pack closer,
         // and the hatches' whole-pixel spacing rounded to solid black on small pictures: the
@@ -537,15 +551,13 @@ namespace quill::test
         const auto strip = samplePhotoAt (300), large = samplePhotoAt (1500);
         ASSERT_NE (strip, nullptr);
         ASSERT_NE (large, nullptr);
-        for (auto& [category, style] : looks())
-        {
-            SCOPED_TRACE (style->getNameCopy().toStdString());
-            const auto small = render (style, *strip);
-            const auto big = render (style, *large);
-            ASSERT_NE (small, nullptr);
-            ASSERT_NE (big, nullptr);
-            EXPECT_NEAR (meanGrey (*small), meanGrey (*big), 12.0f);
-        }
+        auto* style = look (GetParam());
+        ASSERT_NE (style, nullptr);
+        const auto small = render (style, *strip);
+        const auto big = render (style, *large);
+        ASSERT_NE (small, nullptr);
+        ASSERT_NE (big, nullptr);
+        EXPECT_NEAR (meanGrey (*small), meanGrey (*big), 12.0f);
     }
 
     TEST_F (ShippedLookTest, WatercolourLooksKeepThePhotographsHues)
@@ -675,7 +687,17 @@ namespace quill::test
         }
     }
 
-    TEST_F (ShippedLookTest, CutoutsAndCartoonsGradeANightSkyWithoutBands)
+    // The paper cuts and the cartoons on the rocket and the astronaut up to 1500 pixels wide, one
+    // run a look.
+    class CutoutAndCartoonLookTest : public ShippedLookByLookTest
+    {
+    };
+
+    const char* const cutoutsAndCartoons[] { "Cutout", "Smooth Cutout", "Cartoon", "Bold Cartoon", "Comic Print" };
+
+    INSTANTIATE_TEST_SUITE_P (Looks, CutoutAndCartoonLookTest, ::testing::ValuesIn (cutoutsAndCartoons), lookRunName);
+
+    TEST_P (CutoutAndCartoonLookTest, GradesANightSkyWithoutBands)
     {
         // Six or eight flat colours broke the rocket's sky into a few wide bands, large concentric
         // arcs across the frame. Measured down three columns of the sky (x = 160, 260 and 400 of
@@ -708,7 +730,7 @@ namespace quill::test
                     out.push_back (over[y + (size_t) span] - over[y]);
                 return out;
             };
-            forEachLook ({ "Cutout", "Smooth Cutout", "Cartoon", "Bold Cartoon", "Comic Print" }, *photo, [&] (auto, const XImage& image)
+            forEachLook ({ GetParam() }, *photo, [&] (auto, const XImage& image)
             {
                 float largest = 0.0f;
                 for (int column : { 160, 260, 400 })
@@ -723,7 +745,7 @@ namespace quill::test
         }
     }
 
-    TEST_F (ShippedLookTest, CutoutsAndCartoonsKeepThePhotographsBlacks)
+    TEST_P (CutoutAndCartoonLookTest, KeepsThePhotographsBlacks)
     {
         // Where the astronaut's photograph is near black (luminance under 30: the sweater, the
         // helmet, the backdrop; mean level about 5, chroma about 9 at 1500 pixels wide) the
@@ -735,7 +757,7 @@ namespace quill::test
         ASSERT_TRUE (astronaut.isValid()) << needsSkimage;
         const auto photo = scaledToWidth (astronaut, 1500);
         ASSERT_NE (photo, nullptr);
-        forEachLook ({ "Cutout", "Smooth Cutout", "Cartoon", "Bold Cartoon", "Comic Print" }, *photo, [&] (auto, const XImage& image)
+        forEachLook ({ GetParam() }, *photo, [&] (auto, const XImage& image)
         {
             const auto black = [&] (int x, int y) { return luminance (photo->getPixelWord (x, y)) < 30.0f; };
             const auto level = meanOver (photo->getBounds(), black, [&] (int x, int y) { return luminance (image.getPixelWord (x, y)); });
