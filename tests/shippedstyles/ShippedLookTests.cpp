@@ -332,6 +332,19 @@ namespace quill::test
             return values;
         }
 
+        /** Expects a mean level (as `level (x, y)` gives a pixel's) and a mean chroma of at most
+            the largest ones over the picture's pixels for which `where (x, y)` holds, and that
+            there are such pixels. */
+        template <typename Where, typename Level>
+        void expectDarkAndNeutral (const XImage& image, Where&& where, Level&& level, double largestLevel, double largestChroma)
+        {
+            const auto levels = meanOver (image.getBounds(), where, level);
+            const auto chromas = meanOver (image.getBounds(), where, [&] (int x, int y) { return chroma (colourAt (image, x, y)); });
+            ASSERT_GT (levels.count, 0);
+            EXPECT_LE (levels.value(), largestLevel);
+            EXPECT_LE (chromas.value(), largestChroma);
+        }
+
         float meanGrey (const XImage& image)
         {
             return (float) meanOver (image.getBounds(), everywhere, [&] (int x, int y) { return luminance (image.getPixelWord (x, y)); }).value();
@@ -636,11 +649,7 @@ namespace quill::test
         forEachLook ({ "Watercolour", "Crisp Watercolour" }, *fixture.image, [&] (auto, const XImage& image)
         {
             const auto inHelmet = [] (int x, int y) { return (x - 200) * (x - 200) + (y - 110) * (y - 110) < 45 * 45; };
-            const auto level = meanOver (image.getBounds(), inHelmet, [&] (int x, int y) { return channelMean (colourAt (image, x, y)); });
-            const auto chromas = meanOver (image.getBounds(), inHelmet, [&] (int x, int y) { return chroma (colourAt (image, x, y)); });
-            ASSERT_GT (level.count, 0);
-            EXPECT_LE (level.value(), 30.0);
-            EXPECT_LE (chromas.value(), 10.0);
+            expectDarkAndNeutral (image, inHelmet, [&] (int x, int y) { return channelMean (colourAt (image, x, y)); }, 30.0, 10.0);
         });
     }
 
@@ -760,11 +769,7 @@ namespace quill::test
         forEachLook ({ GetParam() }, *photo, [&] (auto, const XImage& image)
         {
             const auto black = [&] (int x, int y) { return luminance (photo->getPixelWord (x, y)) < 30.0f; };
-            const auto level = meanOver (photo->getBounds(), black, [&] (int x, int y) { return luminance (image.getPixelWord (x, y)); });
-            const auto chromas = meanOver (photo->getBounds(), black, [&] (int x, int y) { return chroma (colourAt (image, x, y)); });
-            ASSERT_GT (level.count, 0);
-            EXPECT_LE (level.value(), 12.0);
-            EXPECT_LE (chromas.value(), 12.0);
+            expectDarkAndNeutral (image, black, [&] (int x, int y) { return luminance (image.getPixelWord (x, y)); }, 12.0, 12.0);
         });
     }
 
