@@ -439,8 +439,11 @@ namespace quill::test
             return pin->getResult (picture.getBounds());
         }
 
-        static const char* nameOf (const char* row)                                 { return row; }
-        template <typename Bound> static const char* nameOf (const std::pair<const char*, Bound>& row)   { return row.first; }
+        /** A row's look: a name, or a pair of a name and the look's own bound. */
+        static const char* nameOf (const char* row)     { return row; }
+
+        template <typename Bound>
+        static const char* nameOf (const std::pair<const char*, Bound>& row)    { return row.first; }
 
         /** Renders each look of the rows (names, or pairs of a name and the look's own bound) on
             the picture and hands the row and the look's picture to `check`, under the look's
