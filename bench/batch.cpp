@@ -10,7 +10,7 @@
 #include "app/savedialog/IProgressChangeListener.h"
 #include "graph/RenderManager.h"
 #include "foundation/ImageFile.h"
-#include "tests/common/DocumentObjects.h"
+#include "tests/kit/DocumentObjects.h"
 #include <benchmark/benchmark.h>
 #include <atomic>
 

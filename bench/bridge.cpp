@@ -4,7 +4,7 @@
 #include "common/QuillmontInterface.h"
 #include "app/hostconnection/HostPixels.h"
 #include "foundation/XImage.h"
-#include "tests/common/IccTestProfiles.h"
+#include "tests/kit/IccTestProfiles.h"
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

@@ -1,7 +1,7 @@
 // The browsers' row widget: laying out and painting 100 rows, each with an image and a mask
 // thumbnail, in each of the six thumbnail modes (the row heights 22 to 100).
 
-#include "tests/browsers/BrowserTestSupport.h"
+#include "tests/ui/browsers/BrowserTestSupport.h"
 #include <benchmark/benchmark.h>
 
 using namespace quill;

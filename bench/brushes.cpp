@@ -244,8 +244,8 @@ BENCHMARK (CoverageStampDrawing)->Unit (benchmark::kMillisecond);
 #include "painters/bitmap/BitmapBrushPainters.h"
 #include "foundation/FileFinder.h"
 #include "foundation/FolderHelpers.h"
-#include "tests/common/ScopedConfigFolder.h"
-#include "tests/common/ScriptedMacroRecorder.h"
+#include "tests/kit/ScopedConfigFolder.h"
+#include "tests/kit/ScriptedMacroRecorder.h"
 #include "ui/editor/ToolContext.h"
 
 namespace

@@ -2,8 +2,8 @@
 #include "foundation/cmm/ColorManager.h"
 #include "foundation/cmm/PixelTransform.h"
 #include "foundation/XImage.h"
-#include "tests/common/IccTestProfiles.h"
-#include "tests/common/ScopedConfigFolder.h"
+#include "tests/kit/IccTestProfiles.h"
+#include "tests/kit/ScopedConfigFolder.h"
 #include <benchmark/benchmark.h>
 #include <thread>
 

@@ -19,7 +19,7 @@
 #include "filters/BuiltInFilters.h"
 #include "model/pins/OutputPin.h"
 #include "platform/PlatformFolders.h"
-#include "tests/common/DocumentObjects.h"
+#include "tests/kit/DocumentObjects.h"
 #include "foundation/XImage.h"
 #include <benchmark/benchmark.h>
 

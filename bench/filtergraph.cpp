@@ -9,8 +9,8 @@
 
 #include "graph/GraphManager.h"
 #include "imagecache/ImageCacheManager.h"
-#include "tests/common/FilterTestFilters.h"
-#include "tests/common/ScopedConfigFolder.h"
+#include "tests/kit/FilterTestFilters.h"
+#include "tests/kit/ScopedConfigFolder.h"
 #include <benchmark/benchmark.h>
 #include <thread>
 

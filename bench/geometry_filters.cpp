@@ -4,7 +4,7 @@
 // 4000 x 3000 canvas. Each iteration invalidates the filter and pulls every tile of its output.
 
 #include "bench/FilterBenchGraph.h"
-#include "tests/common/FilterPropertySetters.h"
+#include "tests/kit/FilterPropertySetters.h"
 #include "model/FilterProperty.h"
 #include <benchmark/benchmark.h>
 #include <functional>

@@ -5,7 +5,7 @@
 #include "graph/sources/ImageSourceFilter.h"
 #include "bench/BenchRenderTarget.h"
 #include "graph/GraphManager.h"
-#include "tests/common/RenderTargets.h"
+#include "tests/kit/RenderTargets.h"
 #include "bench/ProcessMemory.h"
 #include "kernels/SideBySide.h"
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // The "Objects" panel: rebuilding its rows from a variation of 100 image objects and painting
 // them with their previews, in three thumbnail modes.
 
-#include "tests/common/DocumentObjects.h"
+#include "tests/kit/DocumentObjects.h"
 #include "document/DocumentState.h"
 #include "document/ObjectFactories.h"
 #include "document/Project.h"

@@ -16,8 +16,8 @@
 #include "painting/BitmapEditorControl.h"
 #include "painting/BitmapEditorFilter.h"
 #include "painting/PaintingActions.h"
-#include "tests/common/FilterTestFilters.h"
-#include "tests/common/ScopedConfigFolder.h"
+#include "tests/kit/FilterTestFilters.h"
+#include "tests/kit/ScopedConfigFolder.h"
 #include <benchmark/benchmark.h>
 #include <thread>
 

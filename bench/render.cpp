@@ -16,7 +16,7 @@
 #include "graph/RenderExecutionThread.h"
 #include "graph/EngineServices.h"
 #include "graph/RenderOrderGenerator.h"
-#include "tests/common/FilterTestFilters.h"
+#include "tests/kit/FilterTestFilters.h"
 #include "kernels/NeighbourhoodKernels.h"
 #include "kernels/ColourToneKernels.h"
 #include "platform/PlatformFolders.h"

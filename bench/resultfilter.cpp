@@ -11,9 +11,9 @@
 #include "graph/result/ResultFilter.h"
 #include "graph/result/ResultFilterInstaller.h"
 #include "foundation/BlendModes.h"
-#include "tests/common/FilterTestFilters.h"
-#include "tests/common/ScopedConfigFolder.h"
-#include "tests/common/StubAlphaMap.h"
+#include "tests/kit/FilterTestFilters.h"
+#include "tests/kit/ScopedConfigFolder.h"
+#include "tests/kit/StubAlphaMap.h"
 #include <benchmark/benchmark.h>
 
 using namespace quill;

@@ -13,7 +13,7 @@
 #include "bench/ProcessMemory.h"
 #include "kernels/HalftoneKernels.h"
 #include "kernels/MangaKernels.h"
-#include "tests/common/TestImages.h"
+#include "tests/kit/TestImages.h"
 #include <benchmark/benchmark.h>
 
 using namespace quill;

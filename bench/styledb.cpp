@@ -6,7 +6,7 @@
 #include "styledb/StyleDBGraphicsStyle.h"
 #include "styledb/StyleDBLoader.h"
 #include "styledb/StyleDBPreset.h"
-#include "tests/common/ScopedConfigFolder.h"
+#include "tests/kit/ScopedConfigFolder.h"
 #include <benchmark/benchmark.h>
 
 namespace

@@ -5,7 +5,7 @@
 #include "graph/sources/SVGSourceFilter.h"
 #include "bench/BenchRenderTarget.h"
 #include "graph/GraphManager.h"
-#include "tests/common/RenderTargets.h"
+#include "tests/kit/RenderTargets.h"
 #include <benchmark/benchmark.h>
 
 namespace

@@ -13,8 +13,8 @@
 #include "model/generators/CurveGeneratorNoise.h"
 #include "model/filter/GenericFilter.h"
 #include "imagecache/ImageCacheManager.h"
-#include "tests/common/FilterTestFilters.h"
-#include "tests/common/ScopedConfigFolder.h"
+#include "tests/kit/FilterTestFilters.h"
+#include "tests/kit/ScopedConfigFolder.h"
 #include <benchmark/benchmark.h>
 
 using namespace quill;

@@ -119,16 +119,45 @@ function(quill_check_layers)
     endif()
 endfunction()
 
+# quill_test_folders(): adds every folder beside this CMakeLists.txt that has one of its own, so that
+# the test folders can follow the program's folders (tests/ui/stylebrowser for ui/stylebrowser).
+function(quill_test_folders)
+    file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
+    foreach(child ${children})
+        if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
+            add_subdirectory(${child})
+        endif()
+    endforeach()
+endfunction()
+
 # quill_test(NAME DEPS... [SERVICES lib] [RESOURCE_LOCK name]): one GoogleTest program of a
-# subsystem, sources of this folder by glob. SERVICES names what its main installs for the run
-# (tests/services), none by default. RESOURCE_LOCK keeps its cases from running side by side (they
-# share a fixed folder that their screenshots show).
+# subsystem, sources of this folder by glob, less those of a folder inside it that has a
+# CMakeLists.txt of its own (another program: tests/shell/services inside tests/shell). SERVICES
+# names what its main installs for the run (tests/services), none by default. RESOURCE_LOCK keeps
+# its cases from running side by side (they share a fixed folder that their screenshots show).
 function(quill_test name)
     cmake_parse_arguments(Q "" "SERVICES;RESOURCE_LOCK" "DEPS;LABELS" ${ARGN})
     if(NOT Q_SERVICES)
         set(Q_SERVICES quill_testservices_none)
     endif()
-    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    file(GLOB_RECURSE nested CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/CMakeLists.txt)
+    list(REMOVE_ITEM nested ${CMAKE_CURRENT_SOURCE_DIR}/CMakeLists.txt)
+    set(srcs)
+    foreach(src ${found})
+        set(theirs FALSE)
+        foreach(list_file ${nested})
+            cmake_path(GET list_file PARENT_PATH folder)
+            string(FIND "${src}" "${folder}/" at)
+            if(at EQUAL 0)
+                set(theirs TRUE)
+                break()
+            endif()
+        endforeach()
+        if(NOT theirs)
+            list(APPEND srcs ${src})
+        endif()
+    endforeach()
     set(cpps ${srcs})
     list(FILTER cpps INCLUDE REGEX "\\.cpp$")
     if(NOT cpps)

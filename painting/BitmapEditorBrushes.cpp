@@ -58,7 +58,15 @@ namespace quill
         auto* picture = getCanvasImage();
         if (picture == nullptr)
             return 1000.0f;
-        return (float) juce::jmin (picture->getWidth(), picture->getHeight());
+        // The canvas holds the picture at the preview's scale, and the brush sizes derived from
+        // this side are in the final picture's pixels: on a 24 MP photo the canvas side gave the
+        // default brush a size below one canvas pixel, and a stroke left no mark.
+        double scale = 1.0;
+        if (auto* info = getCanvasInfo())
+            scale = info->getPreviewScale();
+        if (! (scale > 0.0) || ! std::isfinite (scale))
+            scale = 1.0;
+        return (float) (juce::jmin (picture->getWidth(), picture->getHeight()) / scale);
     }
 
     GraphicSelectorItem* BitmapEditorControl::getCurrentBrushItem()

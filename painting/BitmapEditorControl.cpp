@@ -27,6 +27,7 @@ namespace quill
         const char* const referenceObjectName = "referenceimage";
         const char* const cloningObjectName = "cloningsource";
         const char* const maskBackgroundName = "alphaMapBackground";
+        const char* const underlayObjectName = "underlay";
 
         /** Scales every channel of a premultiplied image (alpha with the colour). */
         void scaleAlpha (XImage& image, float opacity)
@@ -279,7 +280,7 @@ namespace quill
 
     void BitmapEditorControl::removeGuideObjects()
     {
-        for (auto* name : { maskBackgroundName, referenceObjectName, cloningObjectName })
+        for (auto* name : { maskBackgroundName, referenceObjectName, cloningObjectName, underlayObjectName })
             while (auto* object = editor.findDisplayObject (name))
                 editor.removeDisplayObject (object);
     }
@@ -350,6 +351,26 @@ namespace quill
         editor.addDisplayObject (object.get(), guideLayer);
     }
 
+    void BitmapEditorControl::setUnderlayImage (std::unique_ptr<XImage> image)
+    {
+        while (auto* old = editor.findDisplayObject (underlayObjectName))
+            editor.removeDisplayObject (old);
+        if (image != nullptr)
+        {
+            // On the canvas's layer, after the canvas: over it, under the picture.
+            DisplayObject::Ptr object (new ImageObject (image.release()));
+            object->setName (underlayObjectName);
+            editor.addDisplayObject (object.get(), canvasLayer);
+        }
+        editor.repaintSurfaces();
+    }
+
+    XImage* BitmapEditorControl::getUnderlayImage() const
+    {
+        auto* underlay = findImageObject (underlayObjectName);
+        return underlay != nullptr ? underlay->getImage() : nullptr;
+    }
+
     void BitmapEditorControl::setMaskEditingMode()
     {
         maskEditing = 1;
@@ -372,7 +393,7 @@ namespace quill
             picture->setOwnsImage (true);
             picture->setImage (nullptr);
         }
-        for (auto* name : { maskBackgroundName, cloningObjectName })
+        for (auto* name : { maskBackgroundName, cloningObjectName, underlayObjectName })
             while (auto* object = editor.findDisplayObject (name))
                 editor.removeDisplayObject (object);
         editor.repaintSurfaces();

@@ -123,6 +123,13 @@ namespace quill
         /** The edited object is going away: the session is closed without report. */
         void forgetEditedObject (ObjectWithProperties* object);
 
+        /** What shows through the picture where it is transparent (the layers beneath a painting
+            layer), drawn over the canvas and under the picture until the session ends; null: none.
+            Tools neither paint into it nor read it. */
+        void setUnderlayImage (std::unique_ptr<XImage> image);
+        /** The underlay's picture, or null. */
+        XImage* getUnderlayImage() const;
+
         /** The painting filter's reference image, shown on the guide layer. */
         void setReferenceImage (std::unique_ptr<XImage> image, bool resetGuide);
         /** Shows or hides "referenceimage"; a shown guide that the edited object cannot supply
@@ -172,7 +179,8 @@ namespace quill
         /** The paint tool of a brush type, from the brush painters; null without them. */
         std::unique_ptr<ToolFactory> createPaintToolFactory (int brushType);
         int getCurrentGroupType() const;
-        /** The picture's smaller side (1000 without picture). */
+        /** The picture's smaller side in the final picture's pixels, the unit of the brush sizes
+            (1000 without picture). */
         float getMinCanvasSide();
         void selectBrushFromSelector (GraphicSelectorItem* item);
         void selectMyPaintBrush (IMyPaintBrush* brush);

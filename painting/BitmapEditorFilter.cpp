@@ -4,6 +4,7 @@
 #include "document/CanvasSetup.h"
 #include "document/DocumentState.h"
 #include "document/Object.h"
+#include "graph/GraphManager.h"
 #include "graph/result/ResultFilter.h"
 #include "model/PropertyChangeContext.h"
 #include "document/undo/UndoSnapshotFiles.h"
@@ -597,6 +598,9 @@ namespace quill
 
         if (auto* editor = dynamic_cast<BitmapEditorControl*> (control))
         {
+            // Where the painting is transparent the editor shows what the layers beneath show.
+            if (const auto* canvas = editor->getCanvasImage())
+                editor->setUnderlayImage (getLayersBeneathImage (juce::Rectangle<int> (canvas->getWidth(), canvas->getHeight())));
             editor->setCloningSourceObject (getCloningImage(), cloningLocation.get());
             std::unique_ptr<XImage> reference;
             if (getReferenceImage (reference) == 0 && reference != nullptr)
@@ -618,6 +622,22 @@ namespace quill
 
         control->resetView (previousId == getGlobalId() && ! sizeChanged);
         return ResultCode::ok;
+    }
+
+    std::unique_ptr<XImage> BitmapEditorFilter::getLayersBeneathImage (juce::Rectangle<int> area)
+    {
+        auto* graph = dynamic_cast<GraphManager*> (getGraphManager());
+        auto* result = graph != nullptr ? dynamic_cast<ResultFilter*> (graph->getResultFilter()) : nullptr;
+        if (result == nullptr)
+            return nullptr;
+        for (int layer = 0; layer < result->getNumLayers(); ++layer)
+        {
+            juce::ReferenceCountedArray<GenericFilter> chain;
+            result->collectInputFilters (layer, chain);
+            if (chain.contains (this))
+                return result->compositeLayersBelow (layer, area);
+        }
+        return nullptr;
     }
 
     int BitmapEditorFilter::getEditTitle (juce::String& title)

@@ -102,6 +102,9 @@ namespace quill
         int getReferenceImage (std::unique_ptr<XImage>& image);
         /** The preview of the image feeding the input, or a blank picture. */
         std::unique_ptr<XImage> getInputImage();
+        /** The layers below this filter's layer composited over the area (what shows through
+            where its picture is transparent); null outside a layer. */
+        std::unique_ptr<XImage> getLayersBeneathImage (juce::Rectangle<int> area);
 
         bool isLocked() const noexcept                   { return locked.load(); }
         bool isAutoCommit() const noexcept               { return autoCommit.load(); }

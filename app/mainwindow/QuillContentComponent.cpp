@@ -270,8 +270,15 @@ namespace quill
             // node that was selected, whose picture the pane previews again.
             onSelectStyleEditor (true, true, true);
             if (auto* editor = getGraphEditor(); editor != nullptr && ! selection.selectedNodeId.isNull())
-                if (auto* filter = editor->findFilterByGlobalId (selection.selectedNodeId))
+            {
+                auto* filter = editor->findFilterByGlobalId (selection.selectedNodeId);
+                // A complex filter (a look) came back with a new id, at its place in the graph.
+                if (auto* graph = editor->getGraphManager(); filter == nullptr && graph != nullptr
+                                                              && juce::isPositiveAndBelow (selection.selectedNodeIndex, graph->getNumFilters()))
+                    filter = graph->getFilter (selection.selectedNodeIndex);
+                if (filter != nullptr && editor->findNodeForFilter (filter) != nullptr)
                     editor->selectFilter (filter);
+            }
         }
     }
 
@@ -323,7 +330,14 @@ namespace quill
         {
             juce::Array<FilterNode*> selected;
             if (editor->getSelectedNodes (selected) && selected[0]->getFilter() != nullptr)
-                s.selectedNodeId = selected[0]->getFilter()->getGlobalId();
+            {
+                auto* filter = selected[0]->getFilter();
+                s.selectedNodeId = filter->getGlobalId();
+                if (auto* graph = editor->getGraphManager())
+                    for (int i = 0; i < graph->getNumFilters(); ++i)
+                        if (graph->getFilter (i) == filter)
+                            s.selectedNodeIndex = i;
+            }
         }
         return s;
     }
@@ -917,6 +931,12 @@ namespace quill
 
 namespace quill
 {
+    namespace
+    {
+        /** The built-in "Show / Hide" filter: switched off, a transparent picture of its input's size. */
+        constexpr int transparentGroundType = 78;
+    }
+
     //==============================================================================
     // The painting tab
     BitmapEditorControl* QuillContentComponent::getBitmapEditorControl() const
@@ -1045,21 +1065,36 @@ namespace quill
                 }
 
             // None yet: a new painting layer over the picture, as the layer browser would add it.
-            // It paints on what the top layer shows: over a look the strokes go onto the look's
-            // picture, which a painting of the plain photo on top would hide.
+            // Like a paint layer of other editors it is transparent where nothing is painted, so
+            // the layers beneath show through it as they change: it paints on a transparent
+            // ground (the top layer's picture through a Show / Hide filter switched off, which
+            // keeps that picture's size, and can be switched on to paint on an opaque copy). The
+            // strokes clone from what the top layer shows, and the painting editor shows the
+            // layers beneath under the painting.
             auto* source = active->getSourceFilter();
             auto* result = graph->getResultFilter();
             OutputPin* paintedOn = source != nullptr ? source->getOutputPin (0) : nullptr;
             if (auto* top = result != nullptr && result->getNumInputPins() > 0 ? result->getInputPin (0) : nullptr)
                 if (auto* shown = top->getConnectedOutputPin())
                     paintedOn = shown;
-            GenericFilter::Ptr made;
+            GenericFilter::Ptr made, ground;
             if (target == nullptr && paintedOn != nullptr && result != nullptr
                 && createFilter (BitmapEditorFilter::typeIndex, &made) == 0 && made != nullptr)
             {
+                // Without the filter classes installed (never in the program) it paints on the
+                // top layer's picture itself.
+                if (createFilter (transparentGroundType, &ground) != 0)
+                    ground = nullptr;
+                if (auto* show = ground != nullptr ? ground->getPropertyByName ("Show") : nullptr; show != nullptr && show->asBoolProperty() != nullptr)
+                    show->asBoolProperty()->setValue (false);
+                if (ground != nullptr)
+                    graph->addFilter (ground.get(), TRANS ("Transparent ground"));
                 graph->addFilter (made.get(), TRANS ("Painting"));
-                if (graph->connectPins (paintedOn, made->getInputPin (0)) == 0
-                    && result->getInputPinForInsert (made->getOutputPin (0), 0, 0) != nullptr)   // layer 0 is the top one
+                const bool fed = ground != nullptr ? graph->connectPins (paintedOn, ground->getInputPin (0)) == 0
+                                                       && graph->connectPins (ground->getOutputPin (0), made->getInputPin (0)) == 0
+                                                       && graph->connectPins (paintedOn, made->getInputPin (1)) == 0
+                                                   : graph->connectPins (paintedOn, made->getInputPin (0)) == 0;
+                if (fed && result->getInputPinForInsert (made->getOutputPin (0), 0, 0) != nullptr)   // layer 0 is the top one
                 {
                     active->rebuildLayers();
                     target = dynamic_cast<BitmapEditorFilter*> (made.get());
@@ -1068,6 +1103,8 @@ namespace quill
                 else
                 {
                     graph->removeFilter (made.get());
+                    if (ground != nullptr)
+                        graph->removeFilter (ground.get());
                 }
             }
         }

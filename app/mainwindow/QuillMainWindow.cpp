@@ -35,10 +35,12 @@ namespace quill
         setResizeLimits (minimumWidth, minimumHeight, 99999, 99999);
         centreWithSize (minimumWidth, minimumHeight);
         content->updateWindowTitle();
+        keyboardReturn = std::make_unique<KeyboardReturn> (*this);
     }
 
     QuillMainWindow::~QuillMainWindow()
     {
+        keyboardReturn = nullptr;
         setMenuBarModel (nullptr);
         commandManager.setWindowTargets (nullptr, nullptr);   // the content goes now
         clearContentComponent();
@@ -110,5 +112,48 @@ namespace quill
             setBounds (work);
             fullScreen = true;
         }
+    }
+
+    //==============================================================================
+    QuillMainWindow::KeyboardReturn::KeyboardReturn (QuillMainWindow& w) : window (w)
+    {
+        juce::Desktop::getInstance().addFocusChangeListener (this);
+    }
+
+    QuillMainWindow::KeyboardReturn::~KeyboardReturn()
+    {
+        juce::Desktop::getInstance().removeFocusChangeListener (this);
+    }
+
+    void QuillMainWindow::KeyboardReturn::globalFocusChanged (juce::Component* focused)
+    {
+        if (focused != nullptr)
+        {
+            auto* top = focused->getTopLevelComponent();
+            heldElsewhere = top != &window;
+            otherWindow = heldElsewhere ? top : nullptr;
+            if (! heldElsewhere)
+                lastInWindow = focused;
+            return;
+        }
+
+        // Nobody holds the keys. When they were in another window of the program that is gone now,
+        // while the program is still the active one (a switch to another program clears that)
+        // and nothing modal is up, they go back where they were in the main window, or to its
+        // content. Keys the main window itself let go of stay let go.
+        const bool windowClosed = heldElsewhere && (otherWindow == nullptr || ! otherWindow->isShowing());
+        heldElsewhere = false;
+
+        if (! windowClosed || AppFlags::shuttingDown || ! juce::Process::isForegroundProcess() || ! window.isShowing()
+            || window.isMinimised() || juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)
+            return;
+
+        juce::Component* target = lastInWindow.get();
+
+        if (target == nullptr || ! target->isShowing() || ! window.isParentOf (target))
+            target = window.getContent();
+
+        if (target != nullptr)
+            target->grabKeyboardFocus();
     }
 }

@@ -46,12 +46,31 @@ namespace quill
         void maximiseButtonPressed() override;
 
     private:
+        /** Gives the main window the keys back once a window of the program that held them has
+            closed (a dialog, a box, a menu). The closed window's X focus falls back to the root
+            window, where no window manager (or one that does not refocus) leaves it: the keys
+            then reach the program only while the pointer is over it. */
+        struct KeyboardReturn : private juce::FocusChangeListener
+        {
+            explicit KeyboardReturn (QuillMainWindow& w);
+            ~KeyboardReturn() override;
+
+        private:
+            void globalFocusChanged (juce::Component* focused) override;
+
+            QuillMainWindow& window;
+            juce::WeakReference<juce::Component> lastInWindow;   // the window's last holder of the keys
+            juce::Component::SafePointer<juce::Component> otherWindow;   // the other window that held them last
+            bool heldElsewhere = false;
+        };
+
         MainWindowCommandManager commandManager;
         AppCommandManager::Scoped commandManagerInstallation { commandManager };
         QuillContentComponent* content = nullptr;
         juce::MenuBarModel* menuModel = nullptr;
         bool fullScreen = false;
         bool boundsTracking = false;
+        std::unique_ptr<KeyboardReturn> keyboardReturn;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillMainWindow)
     };

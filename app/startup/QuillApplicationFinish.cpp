@@ -161,7 +161,11 @@ namespace quill
         if (! pendingCommandLines.isEmpty())
             openPendingFiles();
 
-        // The simple layout's thumbnails started with the layout itself (its constructor).
+        // The strip's thumbnails wait for the end of start-up (a photo opened during it only
+        // reset them): the simple layout starts them now.
+        if (contentComponent->getLayoutMode() == QuillContentComponent::LayoutMode::simple)
+            if (auto* simple = contentComponent->getSimpleGUI())
+                simple->refreshCurrentFolder();
         writeToLog ("Startup sequence finished.");
 
         auto textures = platform::getUserDataFolder().getChildFile ("Textures");

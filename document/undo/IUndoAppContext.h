@@ -21,6 +21,10 @@ namespace quill
         /** Global id of the filter of the graph editor's first selected node; null when none. */
         juce::Uuid selectedNodeId = juce::Uuid::null();
 
+        /** That filter's position in the active object's graph; -1 when none. A complex filter
+            read back from a snapshot has a new id: its position is what finds it again. */
+        int selectedNodeIndex = -1;
+
         /** The property page's targets (or their distinct owners, first seen first). */
         juce::Array<juce::Uuid> propertyPageTargets;
 

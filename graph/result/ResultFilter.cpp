@@ -700,40 +700,10 @@ namespace quill
                     slots[(size_t) e] = inputs.getUnchecked (e)->getResult (area);
             }
 
-            for (int i = n - 1; i >= 0 && ! RenderContext::isCancelled (context); --i)
+            if (auto code = compositeBottomUp (slots, shown, opacities, -1, passedOnFrom == nullptr, area, context, composite); code != 0)
             {
-                auto& image = slots[(size_t) i];
-
-                if (! shown[(size_t) i] || image == nullptr)
-                    continue;
-
-                if (passedOnFrom == nullptr)
-                    applyLayerAlphaMap (image.get(), i, area, context);
-
-                if (RenderContext::isCancelled (context))
-                    break;
-
-                const int opacity = opacities[(size_t) i];
-
-                if (composite == nullptr)
-                {
-                    composite = std::move (image);
-
-                    if (opacity < 100)
-                        composite->getImage().multiplyAllAlphas ((float) opacity / 100.0f);
-
-                    continue;
-                }
-
-                auto code = blendImages (composite.get(), image.get(), 0, 0, getLayerBlendMode (i), (float) opacity,
-                                         context, image->getWidth(), image->getHeight());
-                image.reset();
-
-                if (code != 0)
-                {
-                    notifyFilterMessage (0, code, "Blend algorithm failed.");
-                    return code;
-                }
+                notifyFilterMessage (0, code, "Blend algorithm failed.");
+                return code;
             }
         }
 
@@ -769,6 +739,79 @@ namespace quill
         target->handOverStoredImage (composite);
         RenderContext::reportProgress (context, (juce::int64) area.getWidth() * area.getHeight());
         return ok;
+    }
+
+    int ResultFilter::compositeBottomUp (std::vector<std::unique_ptr<XImage>>& slots, const std::vector<bool>& shown,
+                                         const std::vector<int>& opacities, int above, bool applyMasks, const juce::Rectangle<int>& area,
+                                         RenderContext* context, std::unique_ptr<XImage>& composite)
+    {
+        for (int i = (int) slots.size() - 1; i > above && ! RenderContext::isCancelled (context); --i)
+        {
+            auto& image = slots[(size_t) i];
+
+            if (! shown[(size_t) i] || image == nullptr)
+                continue;
+
+            if (applyMasks)
+                applyLayerAlphaMap (image.get(), i, area, context);
+
+            if (RenderContext::isCancelled (context))
+                break;
+
+            const int opacity = opacities[(size_t) i];
+
+            if (composite == nullptr)
+            {
+                composite = std::move (image);
+
+                if (opacity < 100)
+                    composite->getImage().multiplyAllAlphas ((float) opacity / 100.0f);
+
+                continue;
+            }
+
+            auto code = blendImages (composite.get(), image.get(), 0, 0, getLayerBlendMode (i), (float) opacity,
+                                     context, image->getWidth(), image->getHeight());
+            image.reset();
+
+            if (code != 0)
+                return code;
+        }
+
+        return ok;
+    }
+
+    std::unique_ptr<XImage> ResultFilter::compositeLayersBelow (int layer, juce::Rectangle<int> area, RenderContext* context)
+    {
+        juce::ReferenceCountedArray<InputPin> inputs;
+
+        {
+            ScopedPinLock sl (getPinLock());
+
+            for (int i = 0, n = getNumInputPinsUnlocked(); i < n; ++i)
+                inputs.add (getInputPinUnlocked (i));
+        }
+
+        const int n = inputs.size();
+        std::vector<std::unique_ptr<XImage>> slots ((size_t) n);
+        std::vector<bool> shown ((size_t) n);
+        std::vector<int> opacities ((size_t) n);
+
+        for (int i = n - 1; i > layer && ! RenderContext::isCancelled (context); --i)
+        {
+            opacities[(size_t) i] = juce::jlimit (0, 100, getLayerOpacity (i));
+            shown[(size_t) i] = isLayerVisible (i) && opacities[(size_t) i] != 0;
+
+            if (shown[(size_t) i])
+                slots[(size_t) i] = inputs.getUnchecked (i)->getResult (area);
+        }
+
+        std::unique_ptr<XImage> composite;
+
+        if (compositeBottomUp (slots, shown, opacities, layer, true, area, context, composite) != 0 || RenderContext::isCancelled (context))
+            return nullptr;
+
+        return composite != nullptr ? std::move (composite) : std::make_unique<XImage> (area.getWidth(), area.getHeight(), true);
     }
 
     //==============================================================================

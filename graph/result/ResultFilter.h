@@ -9,6 +9,7 @@
 
 #include "graph/RenderScene.h"
 #include "model/filter/GenericFilter.h"
+#include <vector>
 #include "model/result/AlphaMap.h"
 #include "model/result/BitmapEditorInterfaces.h"
 #include "model/result/LayerProperties.h"
@@ -259,12 +260,23 @@ namespace quill
         /** The compositing step. */
         int process (RenderContext* context) override;
 
+        /** The layers below `layer` composited as the output composites them (visibility,
+            opacity, masks, blend modes), over `area`, without the post-processing: what shows
+            through that layer where it is transparent. A transparent picture when none shows;
+            null when cancelled. Computed on the calling thread. */
+        std::unique_ptr<XImage> compositeLayersBelow (int layer, juce::Rectangle<int> area, RenderContext* context = nullptr);
+
         // AlphaMapListener
         void alphaMapChanged (AlphaMap* map) override;
         void alphaMapPaintRequested (AlphaMap* map) override;
         void alphaMapResetToAutomatic (AlphaMap* map) override;
 
     private:
+        /** Blends the pictures of the shown layers below `above` into `composite`, the bottom one
+            first; 0 or the blend's failure code. */
+        int compositeBottomUp (std::vector<std::unique_ptr<XImage>>& slots, const std::vector<bool>& shown,
+                               const std::vector<int>& opacities, int above, bool applyMasks, const juce::Rectangle<int>& area,
+                               RenderContext* context, std::unique_ptr<XImage>& composite);
         Property* getLayerProperty (int layer, int offset) const;
         AlphaMap::Ptr getImageMaskReference();
         AlphaMap::Ptr getLayerAlphaMapReference (int layer);

@@ -1,6 +1,6 @@
 #include "core/AppFlags.h"
 #include "core/Log.h"
-#include "tests/common/TestSupport.h"
+#include "tests/kit/TestSupport.h"
 #include <gtest/gtest.h>
 
 using namespace quill;

@@ -6,9 +6,9 @@
 #include "document/undo/UndoSnapshotFiles.h"
 #include "model/FilterProperty.h"
 #include "model/Property.h"
-#include "tests/common/RealRecorderSupport.h"
-#include "tests/common/ScriptedMacroRecorder.h"
-#include "tests/common/TestImages.h"
+#include "tests/kit/RealRecorderSupport.h"
+#include "tests/kit/ScriptedMacroRecorder.h"
+#include "tests/kit/TestImages.h"
 #include <gtest/gtest.h>
 
 namespace quill::test

@@ -1,7 +1,7 @@
 #include "tests/document/DocumentTestSupport.h"
-#include "tests/common/LogCapture.h"
-#include "tests/common/RenderExecutionTestSupport.h"
-#include "tests/common/SourceTestEnvironment.h"
+#include "tests/kit/LogCapture.h"
+#include "tests/kit/RenderExecutionTestSupport.h"
+#include "tests/kit/SourceTestEnvironment.h"
 #include <thread>
 
 using namespace quill;

@@ -18,10 +18,10 @@
 #include "graph/RenderExecutionThread.h"
 #include "graph/RenderManager.h"
 #include "graph/RenderSuspendGuard.h"
-#include "tests/common/DocumentObjects.h"
-#include "tests/common/ScriptedDialogService.h"
-#include "tests/common/TestImages.h"
-#include "tests/common/TestSupport.h"
+#include "tests/kit/DocumentObjects.h"
+#include "tests/kit/ScriptedDialogService.h"
+#include "tests/kit/TestImages.h"
+#include "tests/kit/TestSupport.h"
 #include <gtest/gtest.h>
 
 namespace quill::test

@@ -3,7 +3,7 @@
 #include "model/pins/InputPin.h"
 #include "model/pins/OutputPin.h"
 #include "foundation/EmbeddedCache.h"
-#include "tests/common/FilterTestFilters.h"
+#include "tests/kit/FilterTestFilters.h"
 #include "foundation/ImageFileInfo.h"
 #include <thread>
 

@@ -1,9 +1,9 @@
 #include "document/threed/Scene.h"
 #include "tests/document/DocumentTestSupport.h"
-#include "tests/common/LogCapture.h"
-#include "tests/common/SourceTestEnvironment.h"
+#include "tests/kit/LogCapture.h"
+#include "tests/kit/SourceTestEnvironment.h"
 #include "foundation/InformationFile.h"
-#include "tests/common/ScopedFileSizeLimit.h"
+#include "tests/kit/ScopedFileSizeLimit.h"
 #include <unistd.h>
 
 using namespace quill;

@@ -9,7 +9,7 @@
 #include "document/undo/UndoSnapshotFiles.h"
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/document/UndoTestSupport.h"
-#include "tests/common/ScopedFileSizeLimit.h"
+#include "tests/kit/ScopedFileSizeLimit.h"
 
 namespace quill::test
 {

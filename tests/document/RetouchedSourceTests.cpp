@@ -5,11 +5,11 @@
 #include "document/undo/ProjectLevelUndo.h"
 #include "document/undo/UndoSnapshotFiles.h"
 #include "foundation/InformationFile.h"
-#include "tests/common/LogCapture.h"
-#include "tests/common/ResultTestSupport.h"
-#include "tests/common/ScriptedMacroRecorder.h"
+#include "tests/kit/LogCapture.h"
+#include "tests/kit/ResultTestSupport.h"
+#include "tests/kit/ScriptedMacroRecorder.h"
 #include "tests/document/UndoTestSupport.h"
-#include "tests/common/RealRecorderSupport.h"
+#include "tests/kit/RealRecorderSupport.h"
 
 namespace quill::test
 {

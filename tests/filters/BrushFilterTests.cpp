@@ -8,7 +8,7 @@
 #include "filters/artistic/ReplicatorTF.h"
 #include "model/pins/StrokesOutputPin.h"
 #include "model/FilterProperty.h"
-#include "tests/common/GoldenImages.h"
+#include "tests/kit/GoldenImages.h"
 
 using namespace quill;
 

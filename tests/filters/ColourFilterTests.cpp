@@ -8,7 +8,7 @@
 #include "kernels/ColourToneKernels.h"
 #include "model/generators/CurveGeneratorShapes.h"
 #include "model/pins/CurveOutputPin.h"
-#include "tests/common/CurveTestFilter.h"
+#include "tests/kit/CurveTestFilter.h"
 
 using namespace quill;
 using test::FilterHarness;

@@ -3,7 +3,7 @@
 // turning, mirroring and flipping against turned renders, fitting and keeping the size, the
 // one-shot resize, inversion, tiles, the saved attributes, the actions and the selector hook.
 #include "tests/filters/FilterHarness.h"
-#include "tests/common/LogCapture.h"
+#include "tests/kit/LogCapture.h"
 #include "filters/guides/CompGuideSourceFilter.h"
 #include "filters/guides/GuideList.h"
 #include "filters/guides/GuideSelectorService.h"

@@ -2,7 +2,7 @@
 // render the same bytes whatever the render order's thread setting, which the whole-picture stages
 // follow: the digests are those of the one-thread form, on a photograph and on a picture of hard
 // edges, odd size and translucent parts large enough that every stage splits.
-#include "tests/common/PixelDigest.h"
+#include "tests/kit/PixelDigest.h"
 #include "tests/filters/PaletteGraph.h"
 #include "graph/RenderOrderGenerator.h"
 

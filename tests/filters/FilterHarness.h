@@ -5,11 +5,11 @@
 // result is rendered at a render scale, whole or in tiles (on several threads), while the graph's
 // messages are recorded.
 
-#include "tests/common/FilterPropertySetters.h"
-#include "tests/common/TestSupport.h"
-#include "tests/common/GraphTestSupport.h"
-#include "tests/common/RenderTargets.h"
-#include "tests/common/SourceTestEnvironment.h"
+#include "tests/kit/FilterPropertySetters.h"
+#include "tests/kit/TestSupport.h"
+#include "tests/kit/GraphTestSupport.h"
+#include "tests/kit/RenderTargets.h"
+#include "tests/kit/SourceTestEnvironment.h"
 #include "filters/BuiltInFilters.h"
 #include "foundation/InformationFile.h"
 #include "graph/catalogue/FilterFactory.h"

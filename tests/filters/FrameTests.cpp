@@ -6,7 +6,7 @@
 #include "filters/BitmapEditorImageCache.h"
 #include "imagecache/ImageCacheManager.h"
 #include "graph/result/ResultFilter.h"
-#include "tests/common/ScriptedDialogService.h"
+#include "tests/kit/ScriptedDialogService.h"
 #include "graph/catalogue/FilterFactory.h"
 #include <thread>
 

@@ -7,7 +7,7 @@
 #include "filters/generators/FillGenerators.h"
 #include "filters/generators/ShapeGenerators.h"
 #include "foundation/DialogService.h"
-#include "tests/common/ScriptedDialogService.h"
+#include "tests/kit/ScriptedDialogService.h"
 #include "colour/widgets/QLMChooseColorDialog.h"
 #include "foundation/QLMChooseColor.h"
 #include <set>

@@ -2,7 +2,7 @@
 // invalidation, tiles equal to the whole), the extractor's sorting, locking, saving and editing
 // with the palette editor (live preview, cancel, one undo step), the generator, and the gradient.
 #include "tests/filters/PaletteGraph.h"
-#include "tests/common/ScriptedDialogService.h"
+#include "tests/kit/ScriptedDialogService.h"
 #include "filters/colour/GradientFilter.h"
 #include "filters/colour/PaletteFilters.h"
 #include "colour/palettes/PaletteDetailEditor.h"

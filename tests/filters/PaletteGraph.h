@@ -9,7 +9,7 @@
 #include "filters/PropertyDeclarations.h"
 #include "model/pins/PaletteOutputPin.h"
 #include <algorithm>
-#include "tests/common/RecordingPreviews.h"
+#include "tests/kit/RecordingPreviews.h"
 
 namespace quill::test
 {

@@ -4,9 +4,9 @@
 // density 0 and its independence of the image's place on the canvas for grid and random values;
 // no lines along the picture's edges on a small picture; an even tone over a flat picture drawn
 // with very thin lines.
-#include "tests/common/PixelDigest.h"
+#include "tests/kit/PixelDigest.h"
 #include "tests/filters/StyleFixtures.h"
-#include "tests/common/TestImages.h"
+#include "tests/kit/TestImages.h"
 #include "filters/artistic/PencilSketchTransFilter.h"
 #include "graph/catalogue/FilterFactory.h"
 #include "kernels/PencilSketchKernel.h"

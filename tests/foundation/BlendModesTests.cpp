@@ -1,6 +1,6 @@
 #include "foundation/BlendModes.h"
-#include "tests/common/RenderTargets.h"
-#include "tests/common/TestImages.h"
+#include "tests/kit/RenderTargets.h"
+#include "tests/kit/TestImages.h"
 #include "foundation/XImage.h"
 #include "foundation/RenderContext.h"
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "foundation/ImageFile.h"
 #include "foundation/Premultiply.h"
 #include "foundation/RenderContext.h"
-#include "tests/common/TestSupport.h"
+#include "tests/kit/TestSupport.h"
 #include <gtest/gtest.h>
 #include <thread>
 

@@ -5,9 +5,9 @@
 #include "foundation/XImage.h"
 #include "io/XmlReader.h"
 #include "core/AppProperties.h"
-#include "tests/common/IccTestProfiles.h"
-#include "tests/common/LogCapture.h"
-#include "tests/common/TestSupport.h"
+#include "tests/kit/IccTestProfiles.h"
+#include "tests/kit/LogCapture.h"
+#include "tests/kit/TestSupport.h"
 #include <gtest/gtest.h>
 #include <atomic>
 #include <thread>

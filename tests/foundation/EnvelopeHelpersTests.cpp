@@ -8,8 +8,8 @@
 #include "foundation/XImage.h"
 #include "core/AppProperties.h"
 #include "platform/PlatformFolders.h"
-#include "tests/common/TestSupport.h"
-#include "tests/common/EnvelopeTestHelpers.h"
+#include "tests/kit/TestSupport.h"
+#include "tests/kit/EnvelopeTestHelpers.h"
 #include <gtest/gtest.h>
 
 using namespace quill;

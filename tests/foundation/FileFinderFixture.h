@@ -4,7 +4,7 @@
 // left from an earlier test), embedded lookup on, and a scratch folder of the test's own.
 
 #include "foundation/FileFinder.h"
-#include "tests/common/TestSupport.h"
+#include "tests/kit/TestSupport.h"
 #include <gtest/gtest.h>
 
 namespace quill::test

@@ -4,8 +4,8 @@
 #include "foundation/FolderHelpers.h"
 #include "foundation/FreeImageLoader.h"
 #include "foundation/XImage.h"
-#include "tests/common/TestSupport.h"
-#include "tests/common/EnvelopeTestHelpers.h"
+#include "tests/kit/TestSupport.h"
+#include "tests/kit/EnvelopeTestHelpers.h"
 #include <gtest/gtest.h>
 #include <thread>
 

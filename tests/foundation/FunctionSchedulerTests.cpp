@@ -1,7 +1,7 @@
 // Delayed calls through the message loop: counted and ordered, never timed.
 
 #include "foundation/FunctionScheduler.h"
-#include "tests/common/TestSupport.h"
+#include "tests/kit/TestSupport.h"
 #include <gtest/gtest.h>
 
 namespace quill::test

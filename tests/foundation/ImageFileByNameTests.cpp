@@ -1,7 +1,7 @@
 #include "foundation/FileFinder.h"
 #include "foundation/FreeImageLoader.h"
 #include "foundation/ImageFile.h"
-#include "tests/common/TestSupport.h"
+#include "tests/kit/TestSupport.h"
 #include <gtest/gtest.h>
 #include <thread>
 

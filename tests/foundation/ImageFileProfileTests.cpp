@@ -2,8 +2,8 @@
 #include "foundation/ImageFile.h"
 #include "foundation/ImageLoadingCtx.h"
 #include "foundation/cmm/ColorManager.h"
-#include "tests/common/IccTestProfiles.h"
-#include "tests/common/TestSupport.h"
+#include "tests/kit/IccTestProfiles.h"
+#include "tests/kit/TestSupport.h"
 #include <gtest/gtest.h>
 #include <thread>
 

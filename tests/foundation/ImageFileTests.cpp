@@ -4,8 +4,8 @@
 #include "foundation/ImageLoadingCtx.h"
 #include "foundation/Premultiply.h"
 #include "foundation/cmm/ICCProfileImpl.h"
-#include "tests/common/TestSupport.h"
-#include "tests/common/LogCapture.h"
+#include "tests/kit/TestSupport.h"
+#include "tests/kit/LogCapture.h"
 #include <gtest/gtest.h>
 #include <zlib.h>
 #include <thread>

@@ -1,11 +1,11 @@
 #include "foundation/InformationFile.h"
 #include "platform/ChildProcess.h"
-#include "tests/common/ScriptedDialogService.h"
+#include "tests/kit/ScriptedDialogService.h"
 #include "foundation/MemoryBlockText.h"
 #include "foundation/XmlHelpers.h"
 #include "core/AppProperties.h"
-#include "tests/common/TestSupport.h"
-#include "tests/common/EnvelopeTestHelpers.h"
+#include "tests/kit/TestSupport.h"
+#include "tests/kit/EnvelopeTestHelpers.h"
 #include <gtest/gtest.h>
 #include <csignal>
 #include <thread>

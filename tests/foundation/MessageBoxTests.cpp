@@ -1,8 +1,8 @@
 #include "foundation/MessageBoxes.h"
 #include "foundation/FunctionScheduler.h"
-#include "tests/common/ScriptedDialogService.h"
-#include "tests/common/TestSupport.h"
-#include "tests/common/EnvelopeTestHelpers.h"
+#include "tests/kit/ScriptedDialogService.h"
+#include "tests/kit/TestSupport.h"
+#include "tests/kit/EnvelopeTestHelpers.h"
 #include <gtest/gtest.h>
 #include <thread>
 

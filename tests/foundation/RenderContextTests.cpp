@@ -1,5 +1,5 @@
 #include "foundation/RenderContext.h"
-#include "tests/common/RenderTargets.h"
+#include "tests/kit/RenderTargets.h"
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "foundation/Strokes.h"
-#include "tests/common/RenderTargets.h"
-#include "tests/common/GoldenImages.h"
+#include "tests/kit/RenderTargets.h"
+#include "tests/kit/GoldenImages.h"
 #include "foundation/StrokeKernels.h"
 #include "foundation/Premultiply.h"
 #include "foundation/RenderContext.h"

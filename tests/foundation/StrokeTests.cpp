@@ -1,5 +1,5 @@
 #include "foundation/Strokes.h"
-#include "tests/common/RenderTargets.h"
+#include "tests/kit/RenderTargets.h"
 #include "foundation/RenderContext.h"
 #include "foundation/VectorField2D.h"
 #include "foundation/XImage.h"

@@ -1,7 +1,7 @@
 #include "foundation/XPalette.h"
 #include "foundation/EmbeddedResources.h"
-#include "tests/common/TestSupport.h"
-#include "tests/common/EnvelopeTestHelpers.h"
+#include "tests/kit/TestSupport.h"
+#include "tests/kit/EnvelopeTestHelpers.h"
 #include <gtest/gtest.h>
 #include <climits>
 

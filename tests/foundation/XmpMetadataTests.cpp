@@ -2,7 +2,7 @@
 #include "foundation/ImageFile.h"
 #include "foundation/XmpToolkit.h"
 #include "foundation/cmm/ColorManager.h"
-#include "tests/common/TestSupport.h"
+#include "tests/kit/TestSupport.h"
 #include <gtest/gtest.h>
 #include <exempi/xmp.h>
 #include <cmath>

@@ -1,5 +1,5 @@
 #include "graph/sources/ABRFile.h"
-#include "tests/common/TestSupport.h"
+#include "tests/kit/TestSupport.h"
 #include "tests/tools/AbrWriter.h"
 #include <gtest/gtest.h>
 #include <random>

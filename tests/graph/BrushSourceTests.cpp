@@ -1,4 +1,4 @@
-#include "tests/common/SourceTestEnvironment.h"
+#include "tests/kit/SourceTestEnvironment.h"
 #include "tests/tools/AbrWriter.h"
 #include "graph/sources/ABRSourceFilter.h"
 #include "kernels/ColourToneKernels.h"

@@ -1,5 +1,5 @@
 #include "graph/catalogue/FilterTypeCatalogue.h"
-#include "tests/common/FilterTestFilters.h"
+#include "tests/kit/FilterTestFilters.h"
 #include <gtest/gtest.h>
 #include <set>
 #include <thread>

@@ -1,6 +1,6 @@
-#include "tests/common/GraphXmlTestSupport.h"
+#include "tests/kit/GraphXmlTestSupport.h"
 #include "graph/RenderTargetContext.h"
-#include "tests/common/SourceTestEnvironment.h"
+#include "tests/kit/SourceTestEnvironment.h"
 #include "foundation/XmlHelpers.h"
 #include "model/generators/VirtualSourceFilter.h"
 #include "model/pins/VirtualInputPin.h"

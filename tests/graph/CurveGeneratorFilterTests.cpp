@@ -3,8 +3,8 @@
 #include "graph/curves/FilterNodeBusyGuard.h"
 #include "graph/curves/FilterNodePin.h"
 #include "model/pins/CurveOutputPin.h"
-#include "tests/common/FilterTestFilters.h"
-#include "tests/common/CurveTestFilter.h"
+#include "tests/kit/FilterTestFilters.h"
+#include "tests/kit/CurveTestFilter.h"
 #include <gtest/gtest.h>
 
 using namespace quill;

@@ -1,6 +1,6 @@
 #include "graph/catalogue/FilterFactory.h"
 #include "graph/catalogue/FilterTypeCatalogue.h"
-#include "tests/common/FilterTestFilters.h"
+#include "tests/kit/FilterTestFilters.h"
 #include "graph/sources/ABRSourceFilter.h"
 #include "graph/sources/ImageSourceFilter.h"
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "tests/common/GraphXmlTestSupport.h"
+#include "tests/kit/GraphXmlTestSupport.h"
 #include "graph/RenderTargetContext.h"
 #include "model/pins/VirtualInputPin.h"
 

@@ -1,7 +1,7 @@
-#include "tests/common/ResultTestSupport.h"
+#include "tests/kit/ResultTestSupport.h"
 #include "graph/catalogue/FilterFactory.h"
 #include "graph/editing/IStyleFactory.h"
-#include "tests/common/ScriptedDialogService.h"
+#include "tests/kit/ScriptedDialogService.h"
 
 using namespace quill;
 using namespace quill::test;

@@ -1,4 +1,4 @@
-#include "tests/common/GraphTestSupport.h"
+#include "tests/kit/GraphTestSupport.h"
 #include "graph/RenderTargetRegistry.h"
 #include "model/Property.h"
 #include <atomic>

@@ -2,7 +2,7 @@
 // out right, partial filters must compute per tile with their margin, a filter that cannot render
 // partially must compute once while the others wait, and cancellation must end every wait.
 
-#include "tests/common/GraphTestSupport.h"
+#include "tests/kit/GraphTestSupport.h"
 #include <thread>
 
 using namespace quill;

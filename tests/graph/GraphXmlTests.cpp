@@ -1,10 +1,10 @@
-#include "tests/common/GraphXmlTestSupport.h"
-#include "tests/common/TestSupport.h"
+#include "tests/kit/GraphXmlTestSupport.h"
+#include "tests/kit/TestSupport.h"
 #include "foundation/XmlHelpers.h"
 #include "graph/xml/GraphXmlReading.h"
 #include "core/AppFlags.h"
 #include "graph/sources/ImageSourceFilter.h"
-#include "tests/common/SourceTestEnvironment.h"
+#include "tests/kit/SourceTestEnvironment.h"
 
 namespace quill::test
 {

@@ -1,4 +1,4 @@
-#include "tests/common/ResultTestSupport.h"
+#include "tests/kit/ResultTestSupport.h"
 #include "foundation/BlendModes.h"
 #include "kernels/ColourToneKernels.h"
 #include "kernels/NeighbourhoodKernels.h"

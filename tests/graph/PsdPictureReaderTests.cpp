@@ -4,10 +4,10 @@
 #include "foundation/ImageFile.h"
 #include "foundation/FreeImageLoader.h"
 #include "foundation/cmm/ICCProfileImpl.h"
-#include "tests/common/TestSupport.h"
-#include "tests/common/TestImages.h"
-#include "tests/common/LogCapture.h"
-#include "tests/common/ScriptedDialogService.h"
+#include "tests/kit/TestSupport.h"
+#include "tests/kit/TestImages.h"
+#include "tests/kit/LogCapture.h"
+#include "tests/kit/ScriptedDialogService.h"
 #include <gtest/gtest.h>
 
 using namespace quill;

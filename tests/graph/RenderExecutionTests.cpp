@@ -1,5 +1,5 @@
-#include "tests/common/RenderExecutionTestSupport.h"
-#include "tests/common/ScriptedDialogService.h"
+#include "tests/kit/RenderExecutionTestSupport.h"
+#include "tests/kit/ScriptedDialogService.h"
 #include "graph/CalculatingThread.h"
 #include "graph/RenderErrors.h"
 #include "foundation/BlendModes.h"

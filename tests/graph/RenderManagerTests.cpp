@@ -1,4 +1,4 @@
-#include "tests/common/RenderExecutionTestSupport.h"
+#include "tests/kit/RenderExecutionTestSupport.h"
 #include <thread>
 
 using namespace quill;

@@ -1,6 +1,6 @@
 #include "graph/RenderOrderGenerator.h"
 #include "graph/RenderTargetContext.h"
-#include "tests/common/RenderExecutionTestSupport.h"
+#include "tests/kit/RenderExecutionTestSupport.h"
 #include "core/AppProperties.h"
 #include <gtest/gtest.h>
 

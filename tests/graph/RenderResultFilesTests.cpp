@@ -1,9 +1,9 @@
-#include "tests/common/RenderExecutionTestSupport.h"
+#include "tests/kit/RenderExecutionTestSupport.h"
 #include "graph/RenderResultFiles.h"
 #include "core/AppFlags.h"
 #include "platform/PlatformFolders.h"
 #include "foundation/FreeImageLoader.h"
-#include "tests/common/LogCapture.h"
+#include "tests/kit/LogCapture.h"
 
 using namespace quill;
 using namespace quill::test;

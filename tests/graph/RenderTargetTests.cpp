@@ -1,5 +1,5 @@
 #include "graph/RenderTargetRegistry.h"
-#include "tests/common/RenderExecutionTestSupport.h"
+#include "tests/kit/RenderExecutionTestSupport.h"
 #include <gtest/gtest.h>
 #include <thread>
 

@@ -1,6 +1,6 @@
 #include "graph/RenderIntoImageTarget.h"
 #include "graph/RenderVirtualTarget.h"
-#include "tests/common/TestImages.h"
+#include "tests/kit/TestImages.h"
 #include <gtest/gtest.h>
 #include <thread>
 

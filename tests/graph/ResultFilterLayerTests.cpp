@@ -1,4 +1,4 @@
-#include "tests/common/ResultTestSupport.h"
+#include "tests/kit/ResultTestSupport.h"
 #include "foundation/BlendModes.h"
 #include "model/pins/IPinVisitor.h"
 #include "imagecache/ImageCacheManager.h"

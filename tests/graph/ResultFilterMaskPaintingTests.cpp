@@ -1,4 +1,4 @@
-#include "tests/common/ResultTestSupport.h"
+#include "tests/kit/ResultTestSupport.h"
 
 using namespace quill;
 using namespace quill::test;

@@ -1,5 +1,5 @@
-#include "tests/common/ResultTestSupport.h"
-#include "tests/common/TestImages.h"
+#include "tests/kit/ResultTestSupport.h"
+#include "tests/kit/TestImages.h"
 #include "kernels/ColourToneKernels.h"
 
 using namespace quill;

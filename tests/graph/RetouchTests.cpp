@@ -2,10 +2,10 @@
 
 #include "graph/sources/ImageSourceFilter.h"
 #include "imagecache/ImageCacheManager.h"
-#include "tests/common/ResultTestSupport.h"
-#include "tests/common/ScriptedMacroRecorder.h"
-#include "tests/common/SourceTestEnvironment.h"
-#include "tests/common/RealRecorderSupport.h"
+#include "tests/kit/ResultTestSupport.h"
+#include "tests/kit/ScriptedMacroRecorder.h"
+#include "tests/kit/SourceTestEnvironment.h"
+#include "tests/kit/RealRecorderSupport.h"
 #include <gtest/gtest.h>
 #include <atomic>
 #include <mutex>

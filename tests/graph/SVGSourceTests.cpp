@@ -1,12 +1,12 @@
 // The SVG source through a graph: the natural size and the centred drawing, a file change, a moved
 // file found by name, the chooser's filter, broken files, the size limit, small pictures, tiles
 // against the whole render and the stored form.
-#include "tests/common/SourceTestEnvironment.h"
-#include "tests/common/GoldenImages.h"
+#include "tests/kit/SourceTestEnvironment.h"
+#include "tests/kit/GoldenImages.h"
 #include "graph/sources/SVGSourceFilter.h"
 #include "graph/catalogue/FilterFactory.h"
 #include "foundation/FileFinder.h"
-#include "tests/common/LogCapture.h"
+#include "tests/kit/LogCapture.h"
 #include <cstring>
 #include <thread>
 

@@ -1,8 +1,8 @@
 // The text source through a graph: its properties and which of them show, the font-name repair,
 // the measured size, the smallest output, Reset, tiles against the whole render, the stored form
 // and a golden picture drawn with a pinned font.
-#include "tests/common/SourceTestEnvironment.h"
-#include "tests/common/GoldenImages.h"
+#include "tests/kit/SourceTestEnvironment.h"
+#include "tests/kit/GoldenImages.h"
 #include "graph/sources/TextSourceFilter.h"
 #include "graph/catalogue/FilterFactory.h"
 #include "graph/RenderTargetContext.h"

@@ -1,12 +1,12 @@
-#include "tests/common/ResultTestSupport.h"
-#include "tests/common/GraphXmlTestSupport.h"
-#include "tests/common/GraphTestSupport.h"
+#include "tests/kit/ResultTestSupport.h"
+#include "tests/kit/GraphXmlTestSupport.h"
+#include "tests/kit/GraphTestSupport.h"
 #include "graph/catalogue/FilterFactory.h"
 #include "graph/editing/ComplexFilterUnpacking.h"
 #include "graph/editing/IStyleFactory.h"
 #include "graph/xml/ComplexFilterXml.h"
 #include "foundation/BlendModes.h"
-#include "tests/common/ScriptedDialogService.h"
+#include "tests/kit/ScriptedDialogService.h"
 #include "model/generators/GeneratorFilter.h"
 
 using namespace quill;
@@ -163,6 +163,18 @@ namespace
             GenericFilter::Ptr source { make (0) };
             ResultFilter* result() const { return dynamic_cast<ResultFilter*> (graph->getResultFilter()); }
             Inner() { graph->addFilter (source.get()); }
+
+            /** An inversion of the source as the next layer (its class's name when none is given). */
+            void addInvertLayer (const juce::String& name = {})
+            {
+                auto invert = make (2);
+                graph->addFilter (invert.get(), name);
+                graph->connectPins (source->getOutputPin (0), invert->getInputPin (0));
+                result()->getInputPinForInsert (invert->getOutputPin (0), 1, 0);
+            }
+
+            /** The source itself as the next layer. */
+            void addSourceLayer() { result()->getInputPinForInsert (source->getOutputPin (0), 1, 0); }
         };
 
         /** The style made from an inner graph, as the program reads styles. */
@@ -235,10 +247,7 @@ namespace
 TEST_F (UnpackTest, OneFullLayerUnpacksIntoItsFiltersAlone)
 {
     Inner inner;
-    auto invert = make (2);
-    inner.graph->addFilter (invert.get(), "Inner invert");
-    inner.graph->connectPins (inner.source->getOutputPin (0), invert->getInputPin (0));
-    inner.result()->getInputPinForInsert (invert->getOutputPin (0), 1, 0);
+    inner.addInvertLayer ("Inner invert");
 
     auto style = styleOf (inner);
     ASSERT_NE (style, nullptr);
@@ -271,11 +280,8 @@ TEST_F (UnpackTest, LayersBecomeBlendsOverATransparentColour)
 {
     // Layer 0: the inverted source; layer 1: the source itself at 50 %, Multiply.
     Inner inner;
-    auto invert = make (2);
-    inner.graph->addFilter (invert.get(), "Inner invert");
-    inner.graph->connectPins (inner.source->getOutputPin (0), invert->getInputPin (0));
-    inner.result()->getInputPinForInsert (invert->getOutputPin (0), 1, 0);
-    inner.result()->getInputPinForInsert (inner.source->getOutputPin (0), 1, 0);
+    inner.addInvertLayer ("Inner invert");
+    inner.addSourceLayer();
     inner.result()->setLayerOpacity (1, 50);
     inner.result()->setLayerOpacity (0, 70);
     inner.result()->setLayerBlendMode (0, blendScreen);
@@ -319,11 +325,8 @@ TEST_F (UnpackTest, LayersBecomeBlendsOverATransparentColour)
 TEST_F (UnpackTest, AHiddenLayerGivesItsBlendOpacityZero)
 {
     Inner inner;
-    auto invert = make (2);
-    inner.graph->addFilter (invert.get());
-    inner.graph->connectPins (inner.source->getOutputPin (0), invert->getInputPin (0));
-    inner.result()->getInputPinForInsert (invert->getOutputPin (0), 1, 0);
-    inner.result()->getInputPinForInsert (inner.source->getOutputPin (0), 1, 0);
+    inner.addInvertLayer();
+    inner.addSourceLayer();
     inner.result()->setLayerVisible (0, false);
 
     auto style = styleOf (inner);
@@ -349,15 +352,15 @@ TEST_F (UnpackTest, RefusedStylesLeaveEverythingAsItWas)
 
     // A style outside a graph.
     Inner inner;
-    inner.result()->getInputPinForInsert (inner.source->getOutputPin (0), 1, 0);
+    inner.addSourceLayer();
     auto loose = styleOf (inner);
     EXPECT_EQ (unpackComplexFilter (loose.get(), false), 11);
     EXPECT_EQ (unpackComplexFilter (nullptr, false), 11);
 
     // Without a "Color Generator" class: 1, and the graph is as it was.
     Inner twoLayers;
-    twoLayers.result()->getInputPinForInsert (twoLayers.source->getOutputPin (0), 1, 0);
-    twoLayers.result()->getInputPinForInsert (twoLayers.source->getOutputPin (0), 1, 0);
+    twoLayers.addSourceLayer();
+    twoLayers.addSourceLayer();
     auto style = styleOf (twoLayers);
     auto outer = outerWith (*style);
     const auto names = namesOf (*outer);
@@ -499,10 +502,7 @@ TEST_F (UnpackTest, StylesInsideStylesUnpackOneLevelOrAll)
     for (bool recursive : { false, true })
     {
         Inner deep;
-        auto invert = make (2);
-        deep.graph->addFilter (invert.get(), "Deep invert");
-        deep.graph->connectPins (deep.source->getOutputPin (0), invert->getInputPin (0));
-        deep.result()->getInputPinForInsert (invert->getOutputPin (0), 1, 0);
+        deep.addInvertLayer ("Deep invert");
         auto nested = styleOf (deep);
         nested->setName ("Nested style");
 
@@ -530,11 +530,8 @@ TEST_F (UnpackTest, StylesInsideStylesUnpackOneLevelOrAll)
 TEST_F (UnpackTest, DissolvingAddsTheInnerLayersToTheGraph)
 {
     Inner inner;
-    auto invert = make (2);
-    inner.graph->addFilter (invert.get(), "Inner invert");
-    inner.graph->connectPins (inner.source->getOutputPin (0), invert->getInputPin (0));
-    inner.result()->getInputPinForInsert (invert->getOutputPin (0), 1, 0);
-    inner.result()->getInputPinForInsert (inner.source->getOutputPin (0), 1, 0);
+    inner.addInvertLayer ("Inner invert");
+    inner.addSourceLayer();
     inner.result()->setLayerOpacity (0, 40);
     inner.result()->setLayerBlendMode (0, blendMultiply);
     inner.result()->setLayerVisible (1, false);
@@ -582,13 +579,10 @@ TEST_F (UnpackTest, InstallingStyles)
         bool dissolve = false;
     };
 
-    auto makeStyle = [this]
+    auto makeStyle = []
     {
         Inner inner;
-        auto invert = make (2);
-        inner.graph->addFilter (invert.get(), "Inner invert");
-        inner.graph->connectPins (inner.source->getOutputPin (0), invert->getInputPin (0));
-        inner.result()->getInputPinForInsert (invert->getOutputPin (0), 1, 0);
+        inner.addInvertLayer ("Inner invert");
         inner.result()->setLayerOpacity (0, 55);
         return styleOf (inner);
     };
@@ -615,7 +609,7 @@ TEST_F (UnpackTest, InstallingStyles)
 
     // From a "complexFilter" element.
     Inner inner;
-    inner.result()->getInputPinForInsert (inner.source->getOutputPin (0), 1, 0);
+    inner.addSourceLayer();
     std::unique_ptr<juce::XmlElement> element;
     ASSERT_EQ (createComplexFilterXml (*inner.graph, element, true, nullptr, nullptr), 0);
     const juce::Rectangle<int> canvas (800, 600);

@@ -6,7 +6,7 @@
 #include "kernels/CurvedStrokeKernels.h"
 #include "kernels/GeometricKernels.h"
 #include "foundation/RenderContext.h"
-#include "tests/common/KernelTestSupport.h"
+#include "tests/kit/KernelTestSupport.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <random>

@@ -1,7 +1,7 @@
 #include "kernels/ColourToneKernels.h"
 #include "colourmath/ColourConversions.h"
-#include "tests/common/KernelTestSupport.h"
-#include "tests/common/PixelDigest.h"
+#include "tests/kit/KernelTestSupport.h"
+#include "tests/kit/PixelDigest.h"
 #include <cmath>
 #include <functional>
 

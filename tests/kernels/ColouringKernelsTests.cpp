@@ -1,6 +1,6 @@
 #include "kernels/ColouringKernels.h"
 #include "colourmath/ColourConversions.h"
-#include "tests/common/KernelTestSupport.h"
+#include "tests/kit/KernelTestSupport.h"
 #include <cmath>
 
 using namespace quill;

@@ -1,6 +1,6 @@
 #include "kernels/KernelConventions.h"
-#include "tests/common/RenderTargets.h"
-#include "tests/common/TestImages.h"
+#include "tests/kit/RenderTargets.h"
+#include "tests/kit/TestImages.h"
 #include <gtest/gtest.h>
 
 using namespace quill;

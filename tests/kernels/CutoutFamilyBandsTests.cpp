@@ -4,9 +4,9 @@
 // below were taken from the one-thread form), on a photograph and on a small picture of hard
 // edges, odd size and translucent pixels.
 
-#include "tests/common/PixelDigest.h"
-#include "tests/common/KernelTestSupport.h"
-#include "tests/common/TestImages.h"
+#include "tests/kit/PixelDigest.h"
+#include "tests/kit/KernelTestSupport.h"
+#include "tests/kit/TestImages.h"
 #include "kernels/CutoutKernels.h"
 #include "kernels/SideBySide.h"
 #include "kernels/SketchKernels.h"

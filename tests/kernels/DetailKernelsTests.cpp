@@ -1,7 +1,7 @@
 // The high pass, edge-preserving blur, majority and motion blur kernels: the cases their rules
 // pin, the fast edge-preserving blur and majority against the literal ones, and the majority's
 // independence of where a block's rows begin.
-#include "tests/common/KernelTestSupport.h"
+#include "tests/kit/KernelTestSupport.h"
 #include "kernels/DetailKernels.h"
 #include "kernels/EdgeKernels.h"
 #include "kernels/SideBySide.h"

@@ -1,6 +1,6 @@
 // The edge-map kernels: thinning, Sobel maps, stroke tracing, the largest gradient in bands, the
 // edge angle, the Gaussian edge detector and the sketch lines, on small maps whose answers are known.
-#include "tests/common/KernelTestSupport.h"
+#include "tests/kit/KernelTestSupport.h"
 #include "kernels/EdgeKernels.h"
 #include "kernels/ImageRowTable.h"
 #include "kernels/SideBySide.h"

@@ -1,7 +1,7 @@
 #include "kernels/GeneratorKernels.h"
 #include "kernels/NeighbourhoodKernels.h"
 #include "kernels/ColourToneKernels.h"
-#include "tests/common/KernelTestSupport.h"
+#include "tests/kit/KernelTestSupport.h"
 #include <algorithm>
 #include <cstdlib>
 

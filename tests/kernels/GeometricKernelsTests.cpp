@@ -1,5 +1,5 @@
 #include "kernels/GeometricKernels.h"
-#include "tests/common/KernelTestSupport.h"
+#include "tests/kit/KernelTestSupport.h"
 
 using namespace quill;
 using namespace quill::test;

@@ -2,7 +2,7 @@
 #include "kernels/ColouringKernels.h"
 #include "kernels/GeometricKernels.h"
 #include "kernels/NeighbourhoodKernels.h"
-#include "tests/common/KernelTestSupport.h"
+#include "tests/kit/KernelTestSupport.h"
 #include <thread>
 
 using namespace quill;

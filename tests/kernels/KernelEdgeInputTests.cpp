@@ -7,7 +7,7 @@
 #include "kernels/SketchKernels.h"
 #include "kernels/NeighbourhoodKernels.h"
 #include "kernels/PencilSketchKernel.h"
-#include "tests/common/KernelTestSupport.h"
+#include "tests/kit/KernelTestSupport.h"
 #include <functional>
 
 using namespace quill;

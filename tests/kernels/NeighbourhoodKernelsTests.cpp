@@ -2,8 +2,8 @@
 #include "kernels/ColourToneKernels.h"
 #include "kernels/GeometricKernels.h"
 #include "foundation/BlendModes.h"
-#include "tests/common/KernelTestSupport.h"
-#include "tests/common/PixelDigest.h"
+#include "tests/kit/KernelTestSupport.h"
+#include "tests/kit/PixelDigest.h"
 #include <algorithm>
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // The palette kernels: the four extraction methods on pictures whose answers are known, the
 // nearest-colour mapping's rules (alpha kept, ties to the earlier colour, the degenerate palettes),
 // and the gradient's table, drawing and mapping.
-#include "tests/common/KernelTestSupport.h"
+#include "tests/kit/KernelTestSupport.h"
 #include "kernels/EdgeKernels.h"
 #include "kernels/PaletteKernels.h"
 

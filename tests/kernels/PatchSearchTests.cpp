@@ -1,5 +1,5 @@
 #include "kernels/patches/PatchSearch.h"
-#include "tests/common/TestImages.h"
+#include "tests/kit/TestImages.h"
 #include "kernels/patches/TextureQuilter.h"
 #include "foundation/XImage.h"
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "kernels/patches/PatchTiler.h"
-#include "tests/common/RenderTargets.h"
-#include "tests/common/TestImages.h"
+#include "tests/kit/RenderTargets.h"
+#include "tests/kit/TestImages.h"
 #include "foundation/RenderContext.h"
 #include <gtest/gtest.h>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "kernels/ScaledCopy.h"
 #include "kernels/GeometricKernels.h"
-#include "tests/common/KernelTestSupport.h"
+#include "tests/kit/KernelTestSupport.h"
 #include <cstring>
 
 using namespace quill;

@@ -1,8 +1,8 @@
 // The screen, hatching and manga kernels on small pictures whose answers are known: dot rows and
 // sizes, the checkerboard and the hatch phases on the canvas, the balanced histogram split, the
 // manga dot and line widths, and the hatch strokes of white and dark pictures.
-#include "tests/common/KernelTestSupport.h"
-#include "tests/common/TestImages.h"
+#include "tests/kit/KernelTestSupport.h"
+#include "tests/kit/TestImages.h"
 #include "kernels/HalftoneKernels.h"
 #include "kernels/HatchingKernels.h"
 #include "kernels/MangaKernels.h"

@@ -2,9 +2,9 @@
 // result must not depend on the number of threads, and must be the bytes the kernel gave when it
 // ran every piece on one thread (the digests below were taken from that form).
 
-#include "tests/common/PixelDigest.h"
-#include "tests/common/KernelTestSupport.h"
-#include "tests/common/TestImages.h"
+#include "tests/kit/PixelDigest.h"
+#include "tests/kit/KernelTestSupport.h"
+#include "tests/kit/TestImages.h"
 #include "kernels/ColourToneKernels.h"
 #include "kernels/HalftoneKernels.h"
 #include "kernels/HatchingKernels.h"

@@ -1,6 +1,6 @@
 // The watercolour and plasma kernels: the plasma's size and corners, its determinism and its
 // degenerate palettes; the wash's missing palettes, opacity, right edge and tiling.
-#include "tests/common/KernelTestSupport.h"
+#include "tests/kit/KernelTestSupport.h"
 #include "kernels/ImageRowTable.h"
 #include "kernels/WatercolourKernels.h"
 

@@ -1,7 +1,7 @@
-#include "tests/common/ModelTestSupport.h"
+#include "tests/kit/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
-#include "tests/common/RecordingPreviews.h"
+#include "tests/kit/RecordingPreviews.h"
 
 using namespace quill;
 using namespace quill::test;

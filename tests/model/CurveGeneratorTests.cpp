@@ -1,5 +1,5 @@
 #include "model/generators/CurveGeneratorShapes.h"
-#include "tests/common/RenderTargets.h"
+#include "tests/kit/RenderTargets.h"
 #include "model/generators/CurveGeneratorWave.h"
 #include "model/generators/CurveGeneratorNoise.h"
 #include "foundation/RenderContext.h"

@@ -1,4 +1,4 @@
-#include "tests/common/FilterTestFilters.h"
+#include "tests/kit/FilterTestFilters.h"
 #include <gtest/gtest.h>
 #include <thread>
 

@@ -1,5 +1,5 @@
-#include "tests/common/FilterTestFilters.h"
-#include "tests/common/RenderTargets.h"
+#include "tests/kit/FilterTestFilters.h"
+#include "tests/kit/RenderTargets.h"
 #include "model/filter/FilterRenderEnvironment.h"
 #include "model/Property.h"
 #include "model/PropertyChangeContext.h"

@@ -1,4 +1,4 @@
-#include "tests/common/TypedPinTestSupport.h"
+#include "tests/kit/TypedPinTestSupport.h"
 #include "model/generators/GeneratorFilter.h"
 #include "model/generators/VirtualSourceFilter.h"
 #include "model/generators/CurveGeneratorShapes.h"

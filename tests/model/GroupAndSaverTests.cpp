@@ -1,4 +1,4 @@
-#include "tests/common/ModelTestSupport.h"
+#include "tests/kit/ModelTestSupport.h"
 
 #include "model/ObjectGroup.h"
 #include "model/ObjectStateSaver.h"

@@ -1,5 +1,5 @@
-#include "tests/common/FilterTestFilters.h"
-#include "tests/common/TestImages.h"
+#include "tests/kit/FilterTestFilters.h"
+#include "tests/kit/TestImages.h"
 #include "model/pins/VirtualOutputPin.h"
 #include "imagecache/ImageCacheManager.h"
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "tests/common/FilterTestFilters.h"
+#include "tests/kit/FilterTestFilters.h"
 #include "platform/ChildProcess.h"
 #include "model/presets/FilterPropertyPreset.h"
 #include "foundation/XmlHelpers.h"
-#include "tests/common/TestSupport.h"
+#include "tests/kit/TestSupport.h"
 #include <gtest/gtest.h>
 
 namespace quill::test

@@ -1,10 +1,10 @@
-#include "tests/common/ModelTestSupport.h"
+#include "tests/kit/ModelTestSupport.h"
 #include "platform/ChildProcess.h"
 
 #include "model/LabelProperty.h"
 #include "model/PropertyText.h"
 #include "model/PropertyTypeNotExpectedException.h"
-#include "tests/common/TestSupport.h"
+#include "tests/kit/TestSupport.h"
 
 #include <cmath>
 #include <limits>

@@ -1,10 +1,10 @@
-#include "tests/common/ModelTestSupport.h"
+#include "tests/kit/ModelTestSupport.h"
 
 #include "foundation/FileFinder.h"
 #include "foundation/XImage.h"
 #include "model/PropertyRegistry.h"
 #include "model/ThumbnailProvider.h"
-#include "tests/common/TestSupport.h"
+#include "tests/kit/TestSupport.h"
 
 #include <gtest/gtest.h>
 

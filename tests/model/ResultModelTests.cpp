@@ -1,5 +1,5 @@
 #include "model/result/AlphaMap.h"
-#include "tests/common/StubAlphaMap.h"
+#include "tests/kit/StubAlphaMap.h"
 #include "model/result/LayerProperties.h"
 #include "model/result/LayerReference.h"
 #include "model/result/ResultFilterEventSource.h"

@@ -1,5 +1,5 @@
 #include "model/InputImage.h"
-#include "tests/common/FilterTestFilters.h"
+#include "tests/kit/FilterTestFilters.h"
 #include <gtest/gtest.h>
 
 using namespace quill;

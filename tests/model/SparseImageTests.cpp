@@ -1,7 +1,7 @@
 #include "model/SparseImage.h"
 #include "model/filter/FilterRenderEnvironment.h"
-#include "tests/common/FilterTestFilters.h"
-#include "tests/common/RenderTargets.h"
+#include "tests/kit/FilterTestFilters.h"
+#include "tests/kit/RenderTargets.h"
 #include <gtest/gtest.h>
 
 using namespace quill;

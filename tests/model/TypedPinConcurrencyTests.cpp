@@ -1,4 +1,4 @@
-#include "tests/common/TypedPinTestSupport.h"
+#include "tests/kit/TypedPinTestSupport.h"
 #include <gtest/gtest.h>
 #include <thread>
 

@@ -1,5 +1,5 @@
-#include "tests/common/TypedPinTestSupport.h"
-#include "tests/common/RenderTargets.h"
+#include "tests/kit/TypedPinTestSupport.h"
+#include "tests/kit/RenderTargets.h"
 #include "model/generators/CurveGeneratorShapes.h"
 #include <gtest/gtest.h>
 

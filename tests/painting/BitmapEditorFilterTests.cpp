@@ -3,8 +3,8 @@
 
 #include "tests/painting/PaintingTestSupport.h"
 #include "tests/painting/BoxTool.h"
-#include "tests/common/ResultTestSupport.h"
-#include "tests/common/TestImages.h"
+#include "tests/kit/ResultTestSupport.h"
+#include "tests/kit/TestImages.h"
 #include "graph/catalogue/FilterFactory.h"
 #include "document/DocumentState.h"
 #include "document/undo/UndoSnapshotFiles.h"

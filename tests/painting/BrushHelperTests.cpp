@@ -3,9 +3,9 @@
 #include "painting/BrushPropertiesBubble.h"
 #include "painting/DragModifierHandler.h"
 #include "painting/MousePathFilter.h"
-#include "tests/common/GoldenImages.h"
-#include "tests/common/PinnedTypeface.h"
-#include "tests/common/TestSupport.h"
+#include "tests/kit/GoldenImages.h"
+#include "tests/kit/PinnedTypeface.h"
+#include "tests/kit/TestSupport.h"
 #include <gtest/gtest.h>
 
 using namespace quill;

@@ -1,5 +1,5 @@
 #include "tests/painting/PaintingTestSupport.h"
-#include "tests/common/TestSupport.h"
+#include "tests/kit/TestSupport.h"
 #include "document/Project.h"
 #include "foundation/MemoryBlockText.h"
 
@@ -170,7 +170,7 @@ TEST_F (MacroRecorderTest, ProjectsBelowVersionThreeHaveNoHeader)
 }
 
 #include "foundation/XImage.h"
-#include "tests/common/RealRecorderSupport.h"
+#include "tests/kit/RealRecorderSupport.h"
 #include <thread>
 
 TEST_F (MacroRecorderTest, ReplaysOnRenderThreadsWhileTheToolsRecord)

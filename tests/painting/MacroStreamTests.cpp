@@ -1,5 +1,5 @@
 #include "tests/painting/PaintingTestSupport.h"
-#include "tests/common/TestSupport.h"
+#include "tests/kit/TestSupport.h"
 #include "document/Project.h"
 #include "model/ObjectFactoryRegistry.h"
 #include "model/ObjectWithProperties.h"

@@ -3,8 +3,8 @@
 // keeps a quarter of the photo) and a rectangle fill. QUILL_UPDATE_GOLDENS=1 writes it anew.
 
 #include "tests/painting/PaintingTestSupport.h"
-#include "tests/common/DocumentObjects.h"
-#include "tests/common/TestSupport.h"
+#include "tests/kit/DocumentObjects.h"
+#include "tests/kit/TestSupport.h"
 #include "document/DocumentAlphaMap.h"
 #include "document/ObjectFactories.h"
 #include "document/Project.h"

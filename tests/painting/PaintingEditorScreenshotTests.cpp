@@ -2,9 +2,8 @@
 // a mask session, texts in the pinned typeface. QUILL_UPDATE_GOLDENS=1 rewrites tests/data/painting.
 
 #include "tests/painting/PaintingTestSupport.h"
-#include "tests/common/GoldenImages.h"
-#include "tests/common/PinnedTypeface.h"
-#include "tests/common/SharedDisplay.h"
+#include "tests/kit/ComponentPictures.h"
+#include "tests/kit/PinnedTypeface.h"
 #include "brushes/engine/properties/SmallToolProperties.h"
 #include "painting/BitmapEditorControl.h"
 #include "painting/BitmapEditorFilter.h"
@@ -35,10 +34,11 @@ namespace
             return image;
         }
 
-        XImage shot()
+        /** The control at actual size against tests/data/painting/<name>.png. */
+        void expectShot (const juce::String& name)
         {
             control.getEditor().zoomToActualSize();
-            return XImage (paintOverWhite (control));
+            expectPicture (control, "painting", name);
         }
 
         PaintingServices services;
@@ -59,7 +59,7 @@ TEST_F (PaintingEditorScreenshotTest, APictureWithAFillBeingDragged)
     tool->canvasMouseDown ({ 30, 20 });
     tool->canvasMouseDrag ({ 150, 110 });   // not released: the preview shows, the picture is untouched
     EXPECT_EQ (control.getStartImage()->getPixelWord (60, 60), control.getCanvasImage()->getPixelWord (60, 60));
-    expectMatchesGolden (shot(), "painting", "editor-fill-dragged");
+    expectShot ("editor-fill-dragged");
 }
 
 TEST_F (PaintingEditorScreenshotTest, AMaskSessionWithoutColourChoice)
@@ -73,7 +73,7 @@ TEST_F (PaintingEditorScreenshotTest, AMaskSessionWithoutColourChoice)
     control.setAlphaMapBackground (std::unique_ptr<XImage> (picture()));
     control.setMaskEditingMode();
     control.restoreToolSettings (nullptr, 15);
-    expectMatchesGolden (shot(), "painting", "editor-mask-session");
+    expectShot ("editor-mask-session");
 }
 
 TEST_F (PaintingEditorScreenshotTest, TheFeedbackBubbleWhileABrushIsResized)
@@ -87,5 +87,5 @@ TEST_F (PaintingEditorScreenshotTest, TheFeedbackBubbleWhileABrushIsResized)
     ASSERT_NE (control.getFeedbackBubble().getBubble(), nullptr);
     EXPECT_TRUE (control.getFeedbackBubble().getBubble()->isVisible());
     EXPECT_EQ (control.getFeedbackBubble().getLines().at ("BrushSize"), "Brush Size: 42");
-    expectMatchesGolden (shot(), "painting", "editor-brush-feedback");
+    expectShot ("editor-brush-feedback");
 }

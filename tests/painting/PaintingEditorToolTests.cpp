@@ -3,7 +3,7 @@
 
 #include "tests/painting/PaintingTestSupport.h"
 #include "tests/painting/BoxTool.h"
-#include "tests/common/TestImages.h"
+#include "tests/kit/TestImages.h"
 #include "brushes/engine/properties/CanvasSetPropertiesModel.h"
 #include "foundation/XImage.h"
 #include "painting/BitmapEditorToolFactory.h"

@@ -1,7 +1,7 @@
 // The painting editor's floating palettes, their places and stacking, its settings, the brush
 // choice with its size rules and tools, and the user parameters the tools exchange with it.
 
-#include "tests/common/TestSupport.h"
+#include "tests/kit/TestSupport.h"
 #include "brushes/engine/properties/BrushPropertyGroups.h"
 #include "brushes/library/BitmapBrushes.h"
 #include "brushes/library/BrushCatalog.h"

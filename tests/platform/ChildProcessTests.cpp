@@ -1,5 +1,5 @@
 #include "platform/ChildProcess.h"
-#include "tests/common/TestSupport.h"
+#include "tests/kit/TestSupport.h"
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <cstdlib>

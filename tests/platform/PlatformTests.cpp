@@ -1,6 +1,6 @@
 #include "platform/PlatformFolders.h"
 #include "platform/UserRegistry.h"
-#include "tests/common/TestSupport.h"
+#include "tests/kit/TestSupport.h"
 #include <gtest/gtest.h>
 
 using namespace quill::platform;

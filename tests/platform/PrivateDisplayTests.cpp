@@ -1,7 +1,7 @@
 // The test kit's private display: its server ends with the test process even when it will not
 // end on SIGTERM (a loaded machine's server kept a passed test alive until CTest's timeout).
 
-#include "tests/common/PrivateDisplay.h"
+#include "tests/kit/PrivateDisplay.h"
 #include "base/QuillJuce.h"
 #include <gtest/gtest.h>
 #include <cerrno>

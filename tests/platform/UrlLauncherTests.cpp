@@ -1,5 +1,5 @@
 #include "platform/UrlLauncher.h"
-#include "tests/common/TestSupport.h"
+#include "tests/kit/TestSupport.h"
 #include <gtest/gtest.h>
 
 using namespace quill::platform;

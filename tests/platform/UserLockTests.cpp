@@ -3,7 +3,7 @@
 
 #include "platform/PlatformFolders.h"
 #include "platform/UserInterProcessLock.h"
-#include "tests/common/ScopedRuntimeDir.h"
+#include "tests/kit/ScopedRuntimeDir.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <fcntl.h>

@@ -7,8 +7,8 @@
 #include "core/SettingsFile.h"
 #include "platform/UserInterProcessLock.h"
 #include <sys/stat.h>
-#include "tests/common/BridgePeerProcess.h"
-#include "tests/common/ScopedRuntimeDir.h"
+#include "tests/kit/BridgePeerProcess.h"
+#include "tests/kit/ScopedRuntimeDir.h"
 #include <gtest/gtest.h>
 #include <thread>
 

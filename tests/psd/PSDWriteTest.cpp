@@ -2,7 +2,7 @@
 #include "PsdTestSupport.h"
 #include "model/SizeSpec.h"
 #include "psd/PSDImageResources.h"
-#include "tests/common/IccTestProfiles.h"
+#include "tests/kit/IccTestProfiles.h"
 #include "foundation/cmm/ICCProfileImpl.h"
 #include "foundation/cmm/ColorManager.h"
 

@@ -3,7 +3,7 @@
 #include "psd/PSDFile.h"
 #include "psd/PSDFileException.h"
 #include "psd/PSDColorComposer.h"
-#include "tests/common/TestSupport.h"
+#include "tests/kit/TestSupport.h"
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <string>

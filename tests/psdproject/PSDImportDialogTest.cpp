@@ -1,7 +1,7 @@
 // The PSD import dialog: its three modes on screen, the composer threads and their cached results.
 #include "PsdProjectTestSupport.h"
-#include "tests/common/GoldenImages.h"
-#include "tests/common/PinnedTypeface.h"
+#include "tests/kit/ComponentPictures.h"
+#include "tests/kit/PinnedTypeface.h"
 #include "psdproject/PSDFileImportDialog.h"
 #include "psd/PSDFileLoader.h"
 
@@ -22,11 +22,6 @@ namespace
             file = loader.load (1, {});
             choices.path = "dialog.psd";   // a fixed text for the picture
             choices.allowLayers = true;
-        }
-
-        static XImage snapshot (juce::Component& c)
-        {
-            return XImage (c.createComponentSnapshot (c.getLocalBounds(), false));
         }
 
         /** Runs the message loop until the dialog's thread has handed its picture over. */
@@ -50,7 +45,7 @@ TEST_F (PSDImportDialogTest, ThreeModesOnScreen)
     EXPECT_EQ (dialog.getWidth(), 550);
     EXPECT_EQ (dialog.getHeight(), 550);
     dialog.selectStoredMode();
-    expectMatchesGolden (snapshot (dialog), "psd", "import-dialog-embedded");
+    expectPicture (dialog, "psd", "import-dialog-embedded", PictureBackground::none);
 
     // Choosing a computed picture starts its thread; meanwhile the dialog is taller and shows the
     // progress Cancel with the other controls disabled.
@@ -66,13 +61,13 @@ TEST_F (PSDImportDialogTest, ThreeModesOnScreen)
     EXPECT_EQ (dialog.getHeight(), 550);
     EXPECT_TRUE (dialog.okButton.isEnabled());
     EXPECT_EQ (dialog.getShownImage().getWidth(), 90) << "the layers' bounding box";
-    expectMatchesGolden (snapshot (dialog), "psd", "import-dialog-calculated");
+    expectPicture (dialog, "psd", "import-dialog-calculated", PictureBackground::none);
 
     dialog.layersButton.setToggleState (true, juce::sendNotificationSync);
     waitForComposition (dialog);
     EXPECT_EQ (dialog.getShownImage().getWidth(), 90 + 50) << "three frames, 10 pixels apart";
     EXPECT_FALSE (dialog.alphaToggle.isEnabled());
-    expectMatchesGolden (snapshot (dialog), "psd", "import-dialog-layers");
+    expectPicture (dialog, "psd", "import-dialog-layers", PictureBackground::none);
 
     // Both results are cached: choosing again shows them at once.
     dialog.calculatedButton.setToggleState (true, juce::sendNotificationSync);

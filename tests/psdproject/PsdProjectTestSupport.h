@@ -1,14 +1,14 @@
 #pragma once
 
 #include "tests/document/DocumentTestSupport.h"
-#include "tests/common/TestSupport.h"
+#include "tests/kit/TestSupport.h"
 #include "psd/PSDFile.h"
 #include "psd/PSDImportSettings.h"
 #include "psdproject/IPSDImportTarget.h"
 #include "document/Project.h"
 #include "document/Variation.h"
 #include "core/AppProperties.h"
-#include "tests/common/ShellTestEnvironment.h"
+#include "tests/kit/ShellTestEnvironment.h"
 
 namespace quill::test
 {

@@ -4,7 +4,7 @@
 #include "platform/ChildProcess.h"
 #include "foundation/XImage.h"
 #include "platform/ClipboardOffer.h"
-#include "tests/common/PrivateDisplay.h"
+#include "tests/kit/PrivateDisplay.h"
 #include <gtest/gtest.h>
 
 namespace quill::test

@@ -7,7 +7,7 @@
 #include "core/AppProperties.h"
 #include "foundation/DialogService.h"
 #include "graph/sources/ImageSourceServices.h"
-#include "tests/common/ScriptedDialogService.h"
+#include "tests/kit/ScriptedDialogService.h"
 #include <gtest/gtest.h>
 
 namespace quill::test

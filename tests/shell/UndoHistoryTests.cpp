@@ -6,8 +6,8 @@
 #include "core/AppProperties.h"
 #include "document/undo/FilterBypassAction.h"
 #include "shell/lookandfeel/MarvekLookAndFeel.h"
-#include "tests/common/GoldenImages.h"
-#include "tests/common/PinnedTypeface.h"
+#include "tests/kit/ComponentPictures.h"
+#include "tests/kit/PinnedTypeface.h"
 #include "tests/document/UndoTestSupport.h"
 
 namespace quill::test
@@ -114,7 +114,6 @@ namespace quill::test
     TEST_F (UndoHistory, DialogScreenshot)
     {
         ScopedPinnedLookAndFeel<MarvekLookAndFeel> pinned;
-        auto& lookAndFeel = pinned.lookAndFeel;
 
         // A step with a picture large enough to show in the rows and the preview.
         context.thumbnail = makeSmoothImage (80, 60);
@@ -127,11 +126,7 @@ namespace quill::test
             dialog.list.selectRow (5);   // the row whose after-image is the smooth picture
             ASSERT_NE (nullptr, dialog.thumbnail.getImage());
 
-            juce::Image image (juce::Image::ARGB, dialog.getWidth(), dialog.getHeight(), true);
-            juce::Graphics g (image);
-            g.fillAll (lookAndFeel.findColour (juce::ResizableWindow::backgroundColourId));
-            dialog.paintEntireComponent (g, true);
-            expectMatchesGolden (XImage (image), "shell", "undo-history");
+            expectPicture (dialog, "shell", "undo-history", PictureBackground::windowColour);
         }
     }
 }

@@ -1,4 +1,4 @@
-#include "tests/common/ScriptedDialogService.h"
+#include "tests/kit/ScriptedDialogService.h"
 #include "filters/BuiltInFilters.h"
 #include "foundation/EmbeddedResources.h"
 #include "foundation/FileFinder.h"

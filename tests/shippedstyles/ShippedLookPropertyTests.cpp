@@ -1,9 +1,9 @@
 // The properties a shipped look's page offers, each set to two far values on the look as a user
 // applies it: each must visibly change the picture. Some act only with another property set or
 // on a picture of a kind; the table below says which and how they are tried.
-#include "tests/common/RenderTargets.h"
-#include "tests/common/SourceTestEnvironment.h"
-#include "tests/common/ScriptedDialogService.h"
+#include "tests/kit/RenderTargets.h"
+#include "tests/kit/SourceTestEnvironment.h"
+#include "tests/kit/ScriptedDialogService.h"
 #include "filters/BuiltInFilters.h"
 #include "foundation/EmbeddedResources.h"
 #include "foundation/Premultiply.h"

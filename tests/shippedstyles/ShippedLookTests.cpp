@@ -3,9 +3,9 @@
 // photograph-like fixture checks what the looks' names promise (hues kept, tones spread,
 // outlines drawn).
 #include "tests/shippedstyles/ShippedLooks.h"
-#include "tests/common/GoldenImages.h"
-#include "tests/common/RenderTargets.h"
-#include "tests/common/SourceTestEnvironment.h"
+#include "tests/kit/GoldenImages.h"
+#include "tests/kit/RenderTargets.h"
+#include "tests/kit/SourceTestEnvironment.h"
 #include "foundation/Premultiply.h"
 #include "graph/GraphManager.h"
 #include "graph/RenderTargetRegistry.h"

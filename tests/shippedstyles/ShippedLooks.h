@@ -2,7 +2,7 @@
 
 // What the tests of the shipped looks share: the shipped database as a first run loads it, the
 // looks by name, one test run a look, and the program's sample photograph.
-#include "tests/common/ScriptedDialogService.h"
+#include "tests/kit/ScriptedDialogService.h"
 #include "filters/BuiltInFilters.h"
 #include "foundation/EmbeddedResources.h"
 #include "foundation/XImage.h"

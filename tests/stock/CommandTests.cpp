@@ -5,10 +5,10 @@
 #include "stock/FotoliaMediaDownloader.h"
 #include "stock/ui/FotoliaSelectorModelBuilder.h"
 #include "stock/FotoliaLocalIndex.h"
-#include "tests/common/ScriptedDialogService.h"
+#include "tests/kit/ScriptedDialogService.h"
 #include "foundation/ImageFile.h"
 #include "io/XmlReader.h"
-#include "tests/common/LogCapture.h"
+#include "tests/kit/LogCapture.h"
 
 namespace quill::test
 {

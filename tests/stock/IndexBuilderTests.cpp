@@ -8,8 +8,8 @@
 #include "stock/SearchResultItem.h"
 #include "stock/StockFiles.h"
 #include "stock/StockWaitDialog.h"
-#include "tests/common/LogCapture.h"
-#include "tests/common/ScriptedDialogService.h"
+#include "tests/kit/LogCapture.h"
+#include "tests/kit/ScriptedDialogService.h"
 #include <mutex>
 
 namespace quill::test

@@ -2,8 +2,8 @@
 // login, the declined flag, the user data, logout; the password only in the credential store.
 #include "tests/stock/StockTestSupport.h"
 #include "platform/CredentialStore.h"
-#include "tests/common/LogCapture.h"
-#include "tests/common/ScriptedDialogService.h"
+#include "tests/kit/LogCapture.h"
+#include "tests/kit/ScriptedDialogService.h"
 
 namespace quill::test
 {
@@ -245,7 +245,7 @@ namespace quill::test
 
 // The remembered password in a real Secret Service: a private session bus and a keyring daemon of
 // the test's own, with its own home and an unlocked login collection.
-#include "tests/common/PrivateDisplay.h"
+#include "tests/kit/PrivateDisplay.h"
 #if __has_include(<gio/gio.h>)
  #include <gio/gio.h>
  #define QUILL_TEST_HAS_GIO 1

@@ -9,8 +9,8 @@
 #include "foundation/ImageFile.h"
 #include "io/XmlReader.h"
 #include "platform/PlatformFolders.h"
-#include "tests/common/LogCapture.h"
-#include "tests/common/ScriptedDialogService.h"
+#include "tests/kit/LogCapture.h"
+#include "tests/kit/ScriptedDialogService.h"
 #include <thread>
 
 namespace quill::test

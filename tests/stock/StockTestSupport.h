@@ -5,7 +5,7 @@
 #include "stock/FotoliaStock.h"
 #include "stock/FotoliaHttp.h"
 #include "core/AppProperties.h"
-#include "tests/common/TestSupport.h"
+#include "tests/kit/TestSupport.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 

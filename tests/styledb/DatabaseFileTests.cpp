@@ -1,5 +1,5 @@
 #include "tests/styledb/StyleDBTestSupport.h"
-#include "tests/common/ScopedFileSizeLimit.h"
+#include "tests/kit/ScopedFileSizeLimit.h"
 #include "core/AppFlags.h"
 
 namespace quill::test

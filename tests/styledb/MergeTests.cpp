@@ -1,7 +1,7 @@
 #include "tests/styledb/StyleDBTestSupport.h"
 #include "core/AppProperties.h"
 #include "core/AppFlags.h"
-#include "tests/common/LogCapture.h"
+#include "tests/kit/LogCapture.h"
 
 namespace quill::test
 {

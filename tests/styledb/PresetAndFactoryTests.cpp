@@ -1,6 +1,6 @@
 #include "tests/styledb/StyleDBTestSupport.h"
-#include "tests/common/FilterTestFilters.h"
-#include "tests/common/RenderTargets.h"
+#include "tests/kit/FilterTestFilters.h"
+#include "tests/kit/RenderTargets.h"
 #include "styledb/StyleFactories.h"
 #include "model/presets/Preset.h"
 

@@ -3,9 +3,9 @@
 // A fixture for the style database tests: the style filters of the graph XML tests installed,
 // a fresh database singleton, an empty styles folder and scripted boxes.
 
-#include "tests/common/GraphXmlTestSupport.h"
-#include "tests/common/ScriptedDialogService.h"
-#include "tests/common/TestSupport.h"
+#include "tests/kit/GraphXmlTestSupport.h"
+#include "tests/kit/ScriptedDialogService.h"
+#include "tests/kit/TestSupport.h"
 #include "styledb/StyleDB.h"
 #include "styledb/StyleDBBuiltInFilter.h"
 #include "styledb/StyleDBGraphicsStyle.h"

@@ -1,5 +1,5 @@
 #include "tests/styledb/StyleDBTestSupport.h"
-#include "tests/common/ScopedFileSizeLimit.h"
+#include "tests/kit/ScopedFileSizeLimit.h"
 
 namespace quill::test
 {

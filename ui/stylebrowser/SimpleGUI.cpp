@@ -150,6 +150,10 @@ namespace quill
 
         const bool flagged = fromObjectFlag ? (object->getFlags() & 1) != 0 : forced;
 
+        // The card of the object's look is the highlighted one, also when the object stayed and
+        // its look changed (an undo step put the earlier look back).
+        styleBrowser->showAppliedStyle (object->getAppliedPresetOrStyleId());
+
         if (object->getGlobalId() == lastActiveObjectId && ! flagged)
             return;
 
@@ -159,7 +163,6 @@ namespace quill
         lastActiveObjectId = object->getGlobalId();
         styleBrowser->clearSourceImage();
         styleBrowser->refreshAll();
-        styleBrowser->showAppliedStyle (object->getAppliedPresetOrStyleId());
     }
 
     void SimpleGUI::onActiveObjectChanged()                     { activeObjectChanged (false, true); }

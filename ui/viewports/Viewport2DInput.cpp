@@ -272,13 +272,32 @@ namespace quill
 
     bool Viewport2D::keyPressed (const juce::KeyPress& key)
     {
+        if (isFinalRenderRunning())
+            return false;
+        // The main view steps its zoom with the keys the window's zoom commands have, wherever
+        // it is shown: the simple layout has no such commands. Plus may come with Shift.
+        const int code = key.getKeyCode();
+        const auto mods = key.getModifiers();
+        if (viewerRole == 1 && ! mods.isCtrlDown() && ! mods.isAltDown() && ! mods.isCommandDown())
+        {
+            const bool plainOrShift = ! mods.isShiftDown() || code == '+';
+            if (plainOrShift && (code == '+' || code == '=' || code == juce::KeyPress::numberPadAdd))
+            {
+                zoomIn();
+                return true;
+            }
+            if (! mods.isShiftDown() && (code == '-' || code == juce::KeyPress::numberPadSubtract))
+            {
+                zoomOut();
+                return true;
+            }
+        }
         // Plain arrows only: with Ctrl or another modifier the key belongs to the window.
-        if (key.getModifiers().isAnyModifierKeyDown() || isFinalRenderRunning())
+        if (mods.isAnyModifierKeyDown())
             return false;
         const auto area = getContentArea().toFloat();
         const float stepX = juce::jmax (1.0f, area.getWidth() / 10.0f), stepY = juce::jmax (1.0f, area.getHeight() / 10.0f);
         // An arrow shows more of the picture on its side, so the picture moves the other way.
-        const int code = key.getKeyCode();
         if (code == juce::KeyPress::leftKey)        panBy ({ stepX, 0.0f });
         else if (code == juce::KeyPress::rightKey)  panBy ({ -stepX, 0.0f });
         else if (code == juce::KeyPress::upKey)     panBy ({ 0.0f, stepY });

@@ -1,6 +1,6 @@
 #include "tests/document/threed/ThreeDTestSupport.h"
-#include "tests/common/LogCapture.h"
-#include "tests/common/ScriptedDialogService.h"
+#include "tests/kit/LogCapture.h"
+#include "tests/kit/ScriptedDialogService.h"
 #include "shell/dialogs/PromptForFileName.h"
 
 using namespace quill;
