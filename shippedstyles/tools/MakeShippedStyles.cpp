@@ -45,7 +45,7 @@ using namespace quill;
 #endif
 namespace
 {
-    constexpr int databaseVersion = 15;
+    constexpr int databaseVersion = 16;
 
     // The sample photograph is 960 x 640, rendered at half its size: the filters' lengths are in
     // canvas pixels, so at a smaller scale strokes and lines shrink below a pixel and the looks
@@ -197,9 +197,31 @@ namespace
     // over 1 GB).
     constexpr int photographsLights = imageSource;
 
-    // The turbulence's roughness moves a few pixels of the washes by a level or two (0.4 % of a
-    // photograph 1500 pixels wide by more than 8 levels).
-    const std::vector<const char*> washesNotOffered { "Turbulence Roughness" };
+    // The washes lie under three quarters of the smoothed photograph's colour and under its
+    // lightness in the darks, so what moves only their edges by a pixel or two does not show: the
+    // turbulence's roughness (0.4 % of a photograph 1500 pixels wide by more than 8 levels), the
+    // simplification and the blur of its edges (0.2 and 0.3 % of the sample photograph at 240
+    // pixels by more than 12; Crisp Watercolour's sharpened picture shows them) and the darkened
+    // edges' radius (0.1 %, none in Crisp Watercolour). In Watercolour a quarter of the colour is
+    // the underpaint's and its edges are darkened at 50 (from 35), so its underpaint colours and
+    // the darkening switch act; Crisp Watercolour's sharpened washes darkened at 40 do not show the
+    // switch (0.01 %), though their level acts.
+    const std::vector<const char*> washesNotOffered { "Turbulence Roughness", "Simplification level", "Blur edges",
+                                                      "Edge darkening radius" };
+    const std::vector<const char*> crispWashesNotOffered { "Turbulence Roughness", "Edge darkening radius", "Use edge darkening" };
+
+    // Smooth Cutout's picture is smoothed before it is cut, so its forms are simple already: their
+    // simplification from one end to the other moved 0.7 % of the sample photograph at 240 pixels
+    // (its edges' simplification acts).
+    const std::vector<const char*> smoothedFormsNotOffered { "Form simplification" };
+
+    // The dab looks' sketch is only their detail map, read at one point a cell to choose where the
+    // small brushes go: its lines' width, strength, threshold, colour, sharpening and mending of
+    // artefacts move 0.2 to 0.9 % of the sample photograph's pixels at 240 (Brush Strokes' longer
+    // strokes show its strength). Its level of details, on the painter's page, acts.
+    const std::vector<const char*> dabbedDetailMapNotOffered { "Line width", "Effect strength", "Threshold", "Fix artefacts",
+                                                               "Brush color", "Sharpen" };
+    const std::vector<const char*> strokesDetailMapNotOffered { "Line width", "Threshold", "Fix artefacts", "Brush color", "Sharpen" };
 
     // The looks are tuned by their filters' own properties, in the terms of the 960 x 640 canvas
     // a style is made for (lengths are adapted to the picture's size when it is applied).
@@ -216,7 +238,7 @@ namespace
             // with the hue of the grey's noise (or red, a grey's hue), pink under the layer.
             { "Painted", "Watercolour", "Soft washes of colour that bleed into each other.",
               { { 20, { { "Number of colors", 10 }, { "Underpaint colors", 6 }, { "Simplification level", 3 },
-                        { "Extra saturation", 0 }, { "Edge darkening level", 35 } },
+                        { "Extra saturation", 0 }, { "Edge darkening level", 50 } },
                   previousStep, noStep, -1, noStep, true, washesNotOffered },
                 smoothedPhotograph (13, 4), darknessAsAlpha (1), distanceFromBlack (1), steepenedToDarksMask(), darksOf (1) },
               { { 5 }, { 1, blendColor, 75 }, { 2, blendLuminosity, 100 }, { 1, blendLuminosity, 40 }, { 0 } } },
@@ -224,7 +246,7 @@ namespace
               { { 80, { { "Effect strength", 60 } } },
                 { 20, { { "Number of colors", 10 }, { "Underpaint colors", 4 }, { "Simplification level", 2 },
                         { "Use paint turbulence", 0 }, { "Edge darkening level", 40 }, { "Extra saturation", 0 } },
-                  previousStep, noStep, -1, noStep, true, washesNotOffered },
+                  previousStep, noStep, -1, noStep, true, crispWashesNotOffered },
                 smoothedPhotograph (13, 4), darknessAsAlpha (2), distanceFromBlack (2), steepenedToDarksMask(), darksOf (2) },
               { { 6 }, { 2, blendColor, 75 }, { 3, blendLuminosity, 100 }, { 2, blendLuminosity, 40 }, { 1 } } },
             // Cutout's palette, like Smooth Cutout's below, gave a night sky a blue-grey that a hue
@@ -240,7 +262,8 @@ namespace
             // alone left grey, so it takes the smoothed photograph's saturation too (a Colour layer).
             { "Painted", "Smooth Cutout", "Cut paper shapes over a picture smoothed first.",
               { { 13, { { "Radius", 6 } } },
-                { 99, { { "Number of colors", 6 }, { "Form simplification", 5 }, { "Edge simplification", 24 } } },
+                { 99, { { "Number of colors", 6 }, { "Form simplification", 5 }, { "Edge simplification", 24 } },
+                  previousStep, noStep, -1, noStep, true, smoothedFormsNotOffered },
                 lightnessSteepenedToDarks (0), darksOf (0) },
               { { photographsLights, blendPinLight }, { 0, blendColor }, { 3 }, { 0, blendLuminosity, 30 }, { 1 } } },
             // They paint over the picture, so a paper colour would show only in the few gaps
@@ -264,7 +287,7 @@ namespace
             // patches (more colours kept the bands, and the smoothed photograph's lightness over
             // them blurred the dabs), and the overlapping dabs merge nearby colours themselves.
             { "Painted", "Dabbed", "Short dabs of paint that merge nearby colours.",
-              { { 7, { { "Brush type", 0 } }, imageSource },
+              { { 7, { { "Brush type", 0 } }, imageSource, noStep, -1, noStep, true, dabbedDetailMapNotOffered },
                 { 19, { { "Brush width", 8 }, { "Brush length", 6 }, { "Brush opacity", 1.0 }, { "Number of passes", 4 },
                         { "Coverage", 8 }, { "Use palette", 0 }, { "Use level of details", 1 },
                         { "Level of details", 3 }, { "Use paper color", 0 } }, imageSource, noStep, 3, 0, true,
@@ -273,7 +296,7 @@ namespace
             // Brush Strokes likewise, with strokes about three times as long as wide: at 35 long
             // the finest strokes ran across eyes and mouth.
             { "Painted", "Brush Strokes", "Long strokes of a loaded brush following the picture.",
-              { { 30 }, { 7, { { "Brush type", 0 } }, imageSource },
+              { { 30 }, { 7, { { "Brush type", 0 } }, imageSource, noStep, -1, noStep, true, strokesDetailMapNotOffered },
                 { 19, { { "Brush width", 6 }, { "Brush length", 18 }, { "Brush opacity", 0.9 }, { "Number of passes", 4 },
                         { "Coverage", 8 }, { "Use level of details", 1 }, { "Level of details", 3 }, { "Use paper color", 0 } },
                 imageSource, 0, 3, 1, true, paintsOverThePicture } } },
@@ -392,11 +415,15 @@ namespace
             // Its dots' filter places its grid without the moves and makes its screen the size of
             // its density picture whatever its "Image size", and at the look's cell size a
             // rectangle prints as an ellipse does (0.6 % of a photograph 1500 pixels wide moved by
-            // more than 8 levels): the page offers none of them.
+            // more than 8 levels): the page offers none of them. Nor the dots' shape and angles:
+            // in cells of a few pixels, under the inks' colour, an aspect ratio from one end to the
+            // other moved 0.2 % of the sample photograph at 240 pixels, the screen turned by 45
+            // degrees 0.4 %, and a dot of the look's round shape looks the same at every angle.
             { "Cartoon", "Comic Print", "A coloured comic page: flat inks, dot screens and outlines.",
               { { 13, { { "Radius", 4 } } },
                 { 99, { { "Number of colors", 7 }, { "Form simplification", 3 }, { "Edge simplification", 10 } } },
-                { 85, { { "Cell size", 6 } }, 0, noStep, -1, noStep, true, { "Image size", "Dot type", "Move elements - X", "Move elements - Y" } },
+                { 85, { { "Cell size", 6 } }, 0, noStep, -1, noStep, true,
+                  { "Image size", "Dot type", "Aspect ratio", "Element rotation", "Rotation", "Move elements - X", "Move elements - Y" } },
                 { 7, {}, imageSource, noStep, -1, noStep, true, multipliedSketch },
                 lightnessSteepenedToDarks (0), darksOf (0) },
               { { 3, blendMultiply }, { photographsLights, blendPinLight }, { 2, blendMultiply, 45 }, { 0, blendColor }, { 5 }, { 1 } } },

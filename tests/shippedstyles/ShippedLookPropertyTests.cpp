@@ -92,11 +92,16 @@ namespace quill::test
 
         // The properties, on every look that offers them, that the rule for their kind does not
         // try fairly. Angles go round: a range's two ends can be one angle, and a screen of
-        // dots repeats itself every 90 degrees, so they are tried 45 degrees apart; a screen moved
-        // by its whole spacing is the same screen.
+        // dots repeats itself every 90 degrees, so they are tried 45 degrees apart; a hue's range
+        // of -180 to 180 ends where it began, so it is tried a third of a turn apart (Cartoon's
+        // at its ends moved 0.4 % of the pixels, at 0 and 120 most of them); a screen moved
+        // by its whole spacing is the same screen. The watercolours' turbulence at the look's
+        // strength moves their washes a little, under the smoothed photograph's colour: it is
+        // switched and colorized at its full strength.
         const std::vector<Row>& table()
         {
             static const std::vector<Row> rows {
+                { "Hue", "a hue: the range's ends are one hue", {}, std::pair { 0.0, 120.0 } },
                 { "Angle 1", "an angle", {}, std::pair { 0.0, 45.0 } },
                 { "Angle 2", "an angle", {}, std::pair { 0.0, 45.0 } },
                 { "Rotation", "an angle", {}, std::pair { 0.0, 45.0 } },
@@ -109,9 +114,9 @@ namespace quill::test
                 { "Dot type", "a dot's shape shows in cells of a few pixels", { { "Cell size", 25 } } },
                 { "Monochrome contrast", "acts in monochrome", { { "Monochrome mode", 1 } } },
                 { "Monochrome color", "acts in monochrome", { { "Monochrome mode", 1 } } },
+                { "Use paint turbulence", "shows at a strong turbulence", { { "Turbulence Strength", 100 } } },
                 { "Turbulence Strength", "acts with turbulence", { { "Use paint turbulence", 1 } } },
-                { "Turbulence Roughness", "acts with turbulence", { { "Use paint turbulence", 1 } } },
-                { "Colorized Turbulence", "acts with turbulence", { { "Use paint turbulence", 1 } } },
+                { "Colorized Turbulence", "acts with turbulence, shows at a strong one", { { "Use paint turbulence", 1 }, { "Turbulence Strength", 100 } } },
                 { "Turbulence palette", "the colours of colorized turbulence", { { "Use paint turbulence", 1 }, { "Colorized Turbulence", 1 } } },
             };
             return rows;
@@ -267,7 +272,11 @@ namespace quill::test
         // and on, a colour black and white, a palette of darks and one of lights, a brush family
         // and another; an enumeration at the look's own item and at the item most unlike it)
         // changes the look's picture visibly, as `changedShare` measures it, on the sample
-        // photograph at 240 x 160, with the table's other properties set first.
+        // photograph at 240 x 160, with the table's other properties set first. The size is the
+        // goldens' and keeps Dabbed at seconds under the sanitizers; a larger picture does not
+        // judge fairer: at 600 x 400 (the 240 000 pixels, lengths scaled with it) the
+        // same properties fell short and more besides (Watercolour's colours and palette method
+        // moved 0.9 and 1.0 %), an edge's few pixels being a smaller share of a larger picture.
         const auto photo = samplePhoto();
         ASSERT_NE (photo, nullptr);
         const auto cutOutPhoto = cutOut (*photo);

@@ -205,12 +205,13 @@ namespace quill::test
         EXPECT_EQ (valueOf (roundedName), exact);
     }
 
-    // On a 24 MP photo Watercolour's "Simplification level" is adapted with its range (here 1 to
-    // 62): every step of a drag that changes the level at the preview's scale repaints the
-    // viewport, as its other sliders do. A level above the declared 10 once rendered as 10.
+    // On a 24 MP photo the watercolours' "Simplification level" is adapted with its range (here 1
+    // to 62): every step of a drag that changes the level at the preview's scale repaints the
+    // viewport, as its other sliders do. A level above the declared 10 once rendered as 10. Crisp
+    // Watercolour offers it (Watercolour's washes under the photograph's colour do not show it).
     TEST_F (LookStateTest, DraggingWatercoloursSimplificationLevelRepaintsTheViewport)
     {
-        openWithLook ("Watercolour", largePhoto());
+        openWithLook ("Crisp Watercolour", largePhoto());
         auto* level = findSlider ("Simplification level");
         ASSERT_NE (level, nullptr);
         ASSERT_GT (level->getMaximum(), 10.0) << "the range adapted to the photo's size";
