@@ -2,25 +2,20 @@
 // factory, on small pictures. Goldens hold every look on the program's sample photograph, and a
 // photograph-like fixture checks what the looks' names promise (hues kept, tones spread,
 // outlines drawn).
+#include "tests/shippedstyles/ShippedLooks.h"
 #include "tests/kit/GoldenImages.h"
 #include "tests/kit/RenderTargets.h"
 #include "tests/kit/SourceTestEnvironment.h"
-#include "tests/kit/ScriptedDialogService.h"
-#include "filters/BuiltInFilters.h"
-#include "foundation/EmbeddedResources.h"
 #include "foundation/Premultiply.h"
 #include "graph/GraphManager.h"
-#include "graph/RenderExecutionThread.h"
 #include "graph/RenderTargetRegistry.h"
 #include "graph/catalogue/FilterFactory.h"
 #include "graph/sources/BaseImageSourceFilter.h"
 #include "model/pins/OutputPin.h"
-#include "styledb/StyleDB.h"
-#include "styledb/StyleDBGraphicsStyle.h"
-#include "styledb/StyleDBLoader.h"
 #include "styledb/StyleFactories.h"
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <initializer_list>
 #include <numeric>
 #include <map>
 #include <set>
@@ -29,18 +24,6 @@ namespace quill::test
 {
     namespace
     {
-        /** The program's sample photograph at 240 x 160. */
-        std::unique_ptr<XImage> samplePhoto()
-        {
-            const void* data = nullptr;
-            int size = 0;
-            if (! findEmbeddedResource ("sample.jpg", data, size))
-                return nullptr;
-            const auto image = juce::ImageFileFormat::loadFrom (data, (size_t) size);
-            XImage full (image.convertedToFormat (juce::Image::ARGB));
-            return scaleImageToFit (&full, 240, 160);
-        }
-
         /** A picture at a width, resampled by the class library (up or down). */
         std::unique_ptr<XImage> scaledToWidth (const juce::Image& image, int width)
         {
@@ -54,6 +37,12 @@ namespace quill::test
             return std::make_unique<XImage> (sized);
         }
 
+        /** A picture at a width: itself at its own, resampled at any other. */
+        std::unique_ptr<XImage> atWidth (const juce::Image& image, int width)
+        {
+            return width == image.getWidth() ? std::make_unique<XImage> (image) : scaledToWidth (image, width);
+        }
+
         /** The sample photograph at a width. */
         std::unique_ptr<XImage> samplePhotoAt (int width)
         {
@@ -64,12 +53,24 @@ namespace quill::test
             return scaledToWidth (juce::ImageFileFormat::loadFrom (data, (size_t) size), width);
         }
 
-        /** python3-skimage's night scene (640 x 427): a dark blue sky over a rocket; invalid when
-            the package is missing. */
-        juce::Image rocketPhoto()
+        /** One of python3-skimage's photographs; invalid when the package is missing. */
+        juce::Image skimagePhoto (const char* name)
         {
-            const juce::File file ("/usr/lib/python3/dist-packages/skimage/data/rocket.jpg");
+            const auto file = juce::File ("/usr/lib/python3/dist-packages/skimage/data").getChildFile (name);
             return file.existsAsFile() ? juce::ImageFileFormat::loadFrom (file).convertedToFormat (juce::Image::ARGB) : juce::Image();
+        }
+
+        /** python3-skimage's night scene (640 x 427): a dark blue sky over a rocket. */
+        juce::Image rocketPhoto()       { return skimagePhoto ("rocket.jpg"); }
+
+        constexpr const char* needsSkimage = "python3-skimage's photographs are needed";
+
+        /** A colour as an opaque pixel, each channel moved by noise of up to `spread` levels
+            either way. */
+        juce::uint32 noisyPixel (juce::Colour c, juce::Random& noise, int spread)
+        {
+            auto jitter = [&] (juce::uint8 v) { return (juce::uint8) juce::jlimit (0, 255, (int) v + noise.nextInt (2 * spread + 1) - spread); };
+            return 0xff000000u | (juce::uint32) jitter (c.getRed()) << 16 | (juce::uint32) jitter (c.getGreen()) << 8 | jitter (c.getBlue());
         }
 
         // A photograph-like picture: a light grey-blue wall, an orange suit, a green eye and a
@@ -95,10 +96,7 @@ namespace quill::test
                         else if (x > 160 && x < 280 && y > 40)
                             r = (x > 200 && x < 240 && y > 110 && y < 150) ? 3 : 1;
                         region[(size_t) (y * w + x)] = r;
-                        const auto c = colours[r].withMultipliedBrightness (1.05f - 0.15f * (float) y / (float) h);
-                        auto jitter = [&] (juce::uint8 v) { return (juce::uint8) juce::jlimit (0, 255, (int) v + noise.nextInt (21) - 10); };
-                        image->setPixelWord (x, y, 0xff000000u | (juce::uint32) jitter (c.getRed()) << 16
-                                                  | (juce::uint32) jitter (c.getGreen()) << 8 | jitter (c.getBlue()));
+                        image->setPixelWord (x, y, noisyPixel (colours[r].withMultipliedBrightness (1.05f - 0.15f * (float) y / (float) h), noise, 10));
                     }
             }
         };
@@ -122,10 +120,7 @@ namespace quill::test
                         auto inEye = [&] (int cx, int cy) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) < 81; };
                         const bool e = inEye (120, 100) || inEye (180, 100);
                         eye[(size_t) (y * w + x)] = e;
-                        const auto c = e ? eyeColour : coatColour;
-                        auto jitter = [&] (juce::uint8 v) { return (juce::uint8) juce::jlimit (0, 255, (int) v + noise.nextInt (13) - 6); };
-                        image->setPixelWord (x, y, 0xff000000u | (juce::uint32) jitter (c.getRed()) << 16
-                                                  | (juce::uint32) jitter (c.getGreen()) << 8 | jitter (c.getBlue()));
+                        image->setPixelWord (x, y, noisyPixel (e ? eyeColour : coatColour, noise, 6));
                     }
             }
         };
@@ -146,9 +141,7 @@ namespace quill::test
                         const bool inHelmet = (x - 200) * (x - 200) + (y - 110) * (y - 110) < 55 * 55;
                         const auto c = inHelmet ? juce::Colour (0xff060408u)
                                                 : (x < 130 && y > 70 ? juce::Colour (0xffe8701cu) : juce::Colour (0xffdcbcb0u));
-                        auto jitter = [&] (juce::uint8 v) { return (juce::uint8) juce::jlimit (0, 255, (int) v + noise.nextInt (9) - 4); };
-                        image->setPixelWord (x, y, 0xff000000u | (juce::uint32) jitter (c.getRed()) << 16
-                                                  | (juce::uint32) jitter (c.getGreen()) << 8 | jitter (c.getBlue()));
+                        image->setPixelWord (x, y, noisyPixel (c, noise, 4));
                     }
             }
         };
@@ -209,10 +202,7 @@ namespace quill::test
                         else if (x >= 250 && x < 340 && y >= 20 && y < 80)
                             r = 4;
                         region[(size_t) (y * w + x)] = r;
-                        const auto c = colours[r].withMultipliedBrightness (1.04f - 0.1f * (float) y / (float) h);
-                        auto jitter = [&] (juce::uint8 v) { return (juce::uint8) juce::jlimit (0, 255, (int) v + noise.nextInt (9) - 4); };
-                        image->setPixelWord (x, y, 0xff000000u | (juce::uint32) jitter (c.getRed()) << 16
-                                                  | (juce::uint32) jitter (c.getGreen()) << 8 | jitter (c.getBlue()));
+                        image->setPixelWord (x, y, noisyPixel (colours[r].withMultipliedBrightness (1.04f - 0.1f * (float) y / (float) h), noise, 4));
                     }
             }
 
@@ -283,13 +273,81 @@ namespace quill::test
             return 0.299f * over (c.getRed()) + 0.587f * over (c.getGreen()) + 0.114f * over (c.getBlue());
         }
 
-        float meanGrey (const XImage& image)
+        /** A pixel's colour, un-premultiplied. */
+        juce::Colour colourAt (const XImage& image, int x, int y)
+        {
+            return juce::Colour (unpremultiplyARGB (image.getPixelWord (x, y)));
+        }
+
+        /** A colour's chroma: its largest channel less its smallest. */
+        int chroma (juce::Colour c)
+        {
+            return std::max ({ c.getRed(), c.getGreen(), c.getBlue() }) - std::min ({ c.getRed(), c.getGreen(), c.getBlue() });
+        }
+
+        /** The mean of a colour's three channels. */
+        double channelMean (juce::Colour c)
+        {
+            return (c.getRed() + c.getGreen() + c.getBlue()) / 3.0;
+        }
+
+        const auto everywhere = [] (int, int) { return true; };
+
+        /** Calls `f (x, y)` on the pixels of the area for which `where (x, y)` holds, row by row. */
+        template <typename Where, typename F>
+        void forPixels (juce::Rectangle<int> area, Where&& where, F&& f)
+        {
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                    if (where (x, y))
+                        f (x, y);
+        }
+
+        /** A sum of values and their count. */
+        struct Mean
         {
             double sum = 0.0;
-            for (int y = 0; y < image.getHeight(); ++y)
-                for (int x = 0; x < image.getWidth(); ++x)
-                    sum += luminance (image.getPixelWord (x, y));
-            return (float) (sum / ((double) image.getWidth() * image.getHeight()));
+            int count = 0;
+
+            void add (double value)     { sum += value; ++count; }
+            double value() const        { return sum / count; }
+        };
+
+        /** The mean of `value (x, y)` over the pixels of the area for which `where (x, y)` holds. */
+        template <typename Where, typename Value>
+        Mean meanOver (juce::Rectangle<int> area, Where&& where, Value&& value)
+        {
+            Mean mean;
+            forPixels (area, where, [&] (int x, int y) { mean.add (value (x, y)); });
+            return mean;
+        }
+
+        /** The values `value (x, y)` of the pixels of the area for which `where (x, y)` holds, for
+            their percentiles. */
+        template <typename Where, typename Value>
+        std::vector<float> valuesOver (juce::Rectangle<int> area, Where&& where, Value&& value)
+        {
+            std::vector<float> values;
+            forPixels (area, where, [&] (int x, int y) { values.push_back ((float) value (x, y)); });
+            return values;
+        }
+
+        /** Expects a mean level (as `level (x, y)` gives a pixel's) and a mean chroma of at most
+            the largest ones over the picture's pixels for which `where (x, y)` holds, and that
+            there are such pixels. */
+        template <typename Where, typename Level>
+        void expectDarkAndNeutral (const XImage& image, Where&& where, Level&& level, double largestLevel, double largestChroma)
+        {
+            const auto levels = meanOver (image.getBounds(), where, level);
+            const auto chromas = meanOver (image.getBounds(), where, [&] (int x, int y) { return chroma (colourAt (image, x, y)); });
+            ASSERT_GT (levels.count, 0);
+            EXPECT_LE (levels.value(), largestLevel);
+            EXPECT_LE (chromas.value(), largestChroma);
+        }
+
+        float meanGrey (const XImage& image)
+        {
+            return (float) meanOver (image.getBounds(), everywhere, [&] (int x, int y) { return luminance (image.getPixelWord (x, y)); }).value();
         }
 
         float percentile (std::vector<float> values, float p)
@@ -297,6 +355,8 @@ namespace quill::test
             std::sort (values.begin(), values.end());
             return values[(size_t) ((float) (values.size() - 1) * p)];
         }
+
+        float median (std::vector<float> values)    { return percentile (std::move (values), 0.5f); }
 
         // A face as small as a portrait's on a 512-pixel picture: two dark eyes and a mouth, a
         // few pixels high, on lit skin with noise.
@@ -331,9 +391,7 @@ namespace quill::test
                             c = eye;
                         else if (features[2].distance (x, y) < 1.0f)
                             c = mouth;
-                        auto jitter = [&] (juce::uint8 v) { return (juce::uint8) juce::jlimit (0, 255, (int) v + noise.nextInt (13) - 6); };
-                        image->setPixelWord (x, y, 0xff000000u | (juce::uint32) jitter (c.getRed()) << 16
-                                                  | (juce::uint32) jitter (c.getGreen()) << 8 | jitter (c.getBlue()));
+                        image->setPixelWord (x, y, noisyPixel (c, noise, 6));
                     }
             }
 
@@ -341,73 +399,18 @@ namespace quill::test
                 from 1.5 to 2.5 times its size minus the mean grey inside it. */
             float contrast (const XImage& picture, const Feature& f) const
             {
-                double inside = 0.0, ring = 0.0;
-                int insideCount = 0, ringCount = 0;
-                for (int y = 0; y < h; ++y)
-                    for (int x = 0; x < w; ++x)
-                    {
-                        const float d = f.distance (x, y);
-                        const float grey = luminance (picture.getPixelWord (x, y));
-                        if (d < 1.0f)
-                        {
-                            inside += grey;
-                            ++insideCount;
-                        }
-                        else if (d >= 1.5f * 1.5f && d < 2.5f * 2.5f)
-                        {
-                            ring += grey;
-                            ++ringCount;
-                        }
-                    }
-                return (float) (ring / ringCount - inside / insideCount);
+                const auto grey = [&] (int x, int y) { return luminance (picture.getPixelWord (x, y)); };
+                const auto inside = meanOver (picture.getBounds(), [&] (int x, int y) { return f.distance (x, y) < 1.0f; }, grey);
+                const auto ring = meanOver (picture.getBounds(), [&] (int x, int y)
+                                            { const float d = f.distance (x, y); return d >= 1.5f * 1.5f && d < 2.5f * 2.5f; }, grey);
+                return (float) (ring.value() - inside.value());
             }
         };
     }
 
-    class ShippedLookTest : public ::testing::Test
+    class ShippedLookTest : public ShippedLooksFixture
     {
     protected:
-        static void SetUpTestSuite()
-        {
-            ASSERT_EQ (0, installBuiltInFilters());
-            RenderExecutionThread::getInstance();   // sources size their output only with a pipeline
-        }
-
-        void SetUp() override
-        {
-            StyleDB::deleteInstance();
-            juce::File (StyleDBLoader::getStyleDBFolder()).getChildFile ("StyleDatabase.xml").deleteFile();
-            ASSERT_EQ (0, StyleDBLoader().loadOrCreateDatabase ("StyleDatabase.xml"));
-        }
-
-        void TearDown() override        { StyleDB::deleteInstance(); }
-
-        /** Category and name of every shipped look, in the database's order (the categories are
-            the folders of the "Photo" folder). */
-        static std::vector<std::pair<juce::String, StyleDBGraphicsStyle*>> looks()
-        {
-            std::vector<std::pair<juce::String, StyleDBGraphicsStyle*>> all;
-            auto* photo = StyleDB::getInstance()->findCategoryByPath ("Photo");
-            if (photo == nullptr)
-                return all;
-            for (int c = 0; c < photo->getNumChildren(); ++c)
-            {
-                auto* category = photo->getChild (c);
-                for (int i = 0; i < category->getNumChildren(); ++i)
-                    if (auto* style = dynamic_cast<StyleDBGraphicsStyle*> (category->getChild (i)->getItem()))
-                        all.push_back ({ category->getCaption(), style });
-            }
-            return all;
-        }
-
-        static StyleDBGraphicsStyle* look (const juce::String& name)
-        {
-            for (auto& [category, style] : looks())
-                if (style->getNameCopy() == name)
-                    return style;
-            return nullptr;
-        }
-
         /** The style through its factory onto a graph of the picture, rendered whole at once or
             (with a tile size) pulled tile by tile, as the render workers pull the preview's and
             the saved file's tiles. */
@@ -436,9 +439,46 @@ namespace quill::test
             return pin->getResult (picture.getBounds());
         }
 
-        ScriptedDialogService dialogs;
-        ScopedDialogService dialogScope { dialogs };
+        /** A row's look: a name, or a pair of a name and the look's own bound. */
+        static const char* nameOf (const char* row)     { return row; }
+
+        template <typename Bound>
+        static const char* nameOf (const std::pair<const char*, Bound>& row)    { return row.first; }
+
+        /** Renders each look of the rows (names, or pairs of a name and the look's own bound) on
+            the picture and hands the row and the look's picture to `check`, under the look's
+            name. A fatal failure ends the run, as it ends the test. */
+        template <typename Row, typename Check>
+        static void forEachLook (std::initializer_list<Row> rows, const XImage& picture, Check&& check)
+        {
+            for (auto& row : rows)
+            {
+                if (HasFatalFailure())
+                    return;
+                SCOPED_TRACE (nameOf (row));
+                const auto image = render (look (nameOf (row)), picture);
+                ASSERT_NE (image, nullptr);
+                check (row, *image);
+            }
+        }
     };
+
+    // One run a look, for the tests that render every look large or often, so that ctest renders
+    // the looks side by side.
+    class ShippedLookByLookTest : public ShippedLookTest,
+                                  public ::testing::WithParamInterface<const char*>
+    {
+    };
+
+    INSTANTIATE_TEST_SUITE_P (Looks, ShippedLookByLookTest, ::testing::ValuesIn (shippedLookNames), lookRunName);
+
+    TEST_F (ShippedLookTest, TheLooksRunOneByOneAreTheShippedOnes)
+    {
+        std::set<juce::String> shipped, run (std::begin (shippedLookNames), std::end (shippedLookNames));
+        for (auto& [category, style] : looks())
+            shipped.insert (style->getNameCopy());
+        EXPECT_EQ (shipped, run) << "the looks run one by one are the shipped ones";
+    }
 
     TEST_F (ShippedLookTest, EveryShippedLookMatchesItsGoldenOnTheSamplePhotograph)
     {
@@ -487,7 +527,7 @@ namespace quill::test
             EXPECT_GE (count, 3) << category;
     }
 
-    TEST_F (ShippedLookTest, EveryShippedLookIsTheSamePictureOnEveryTiling)
+    TEST_P (ShippedLookByLookTest, IsTheSamePictureOnEveryTiling)
     {
         // The thumbnail, the preview and the saved file are rendered in tiles of different sizes:
         // a look whose strokes near a tile's edge depend on where the edge lies gives three
@@ -498,31 +538,26 @@ namespace quill::test
         ASSERT_NE (wide, nullptr);
         const auto photo = copyToXImage (wide->getImage().getClippedImage ({ 0, (wide->getHeight() - 200) / 2, 520, 200 }));
         ASSERT_NE (photo, nullptr);
-        for (auto& [category, style] : looks())
+        auto* style = look (GetParam());
+        ASSERT_NE (style, nullptr);
+        const auto whole = render (style, *photo);
+        ASSERT_NE (whole, nullptr);
+        for (int tile : { 64, 100, 128, 192, 256, 512 })
         {
-            const auto name = style->getNameCopy();
-            SCOPED_TRACE (name.toStdString());
-            const auto whole = render (style, *photo);
-            ASSERT_NE (whole, nullptr);
-            for (int tile : { 64, 100, 128, 192, 256, 512 })
-            {
-                const auto tiled = render (style, *photo, tile);
-                ASSERT_NE (tiled, nullptr) << tile;
-                int differing = 0, farthest = 0;
-                for (int y = 0; y < photo->getHeight(); ++y)
-                    for (int x = 0; x < photo->getWidth(); ++x)
-                        if (whole->getPixelWord (x, y) != tiled->getPixelWord (x, y))
-                        {
-                            ++differing;
-                            const int fromEdge = std::min ({ x % tile, tile - 1 - x % tile, y % tile, tile - 1 - y % tile });
-                            farthest = std::max (farthest, fromEdge);
-                        }
-                EXPECT_EQ (0, differing) << "at " << tile << "-pixel tiles, up to " << farthest << " pixels from a tile's edge";
-            }
+            const auto tiled = render (style, *photo, tile);
+            ASSERT_NE (tiled, nullptr) << tile;
+            int differing = 0, farthest = 0;
+            forPixels (photo->getBounds(), [&] (int x, int y) { return whole->getPixelWord (x, y) != tiled->getPixelWord (x, y); },
+                       [&] (int x, int y)
+                       {
+                           ++differing;
+                           farthest = std::max (farthest, std::min ({ x % tile, tile - 1 - x % tile, y % tile, tile - 1 - y % tile }));
+                       });
+            EXPECT_EQ (0, differing) << "at " << tile << "-pixel tiles, up to " << farthest << " pixels from a tile's edge";
         }
     }
 
-    TEST_F (ShippedLookTest, EveryShippedLooksToneIsTheSameAtTheStripsSizeAndAtACamerasSize)
+    TEST_P (ShippedLookByLookTest, ToneIsTheSameAtTheStripsSizeAndAtACamerasSize)
     {
         // The pencils' lines thinned with the picture while their grid could not pack closer,
         // and the hatches' whole-pixel spacing rounded to solid black on small pictures: the
@@ -532,15 +567,13 @@ namespace quill::test
         const auto strip = samplePhotoAt (300), large = samplePhotoAt (1500);
         ASSERT_NE (strip, nullptr);
         ASSERT_NE (large, nullptr);
-        for (auto& [category, style] : looks())
-        {
-            SCOPED_TRACE (style->getNameCopy().toStdString());
-            const auto small = render (style, *strip);
-            const auto big = render (style, *large);
-            ASSERT_NE (small, nullptr);
-            ASSERT_NE (big, nullptr);
-            EXPECT_NEAR (meanGrey (*small), meanGrey (*big), 12.0f);
-        }
+        auto* style = look (GetParam());
+        ASSERT_NE (style, nullptr);
+        const auto small = render (style, *strip);
+        const auto big = render (style, *large);
+        ASSERT_NE (small, nullptr);
+        ASSERT_NE (big, nullptr);
+        EXPECT_NEAR (meanGrey (*small), meanGrey (*big), 12.0f);
     }
 
     TEST_F (ShippedLookTest, WatercolourLooksKeepThePhotographsHues)
@@ -549,27 +582,18 @@ namespace quill::test
         // Stated bound: in each saturated region the median hue of the washes moves by at most
         // 15 degrees, and they stay coloured (median saturation at least 0.25).
         LookFixture fixture;
-        for (auto* name : { "Watercolour", "Crisp Watercolour" })
+        forEachLook ({ "Watercolour", "Crisp Watercolour" }, *fixture.image, [&] (auto, const XImage& image)
         {
-            SCOPED_TRACE (name);
-            auto image = render (look (name), *fixture.image);
-            ASSERT_NE (image, nullptr);
             for (int r = 1; r < 4; ++r)
             {
-                std::vector<float> moves, saturations;
+                const auto inRegion = [&] (int x, int y) { return fixture.region[(size_t) (y * fixture.w + x)] == r; };
                 const float hue = fixture.colours[r].getHue();
-                for (int p = 0; p < fixture.w * fixture.h; ++p)
-                {
-                    if (fixture.region[(size_t) p] != r)
-                        continue;
-                    const auto c = juce::Colour (unpremultiplyARGB (image->getLine (p / fixture.w)[p % fixture.w]));
-                    moves.push_back (hueDistance (c.getHue(), hue));
-                    saturations.push_back (c.getSaturation());
-                }
-                EXPECT_LE (percentile (moves, 0.5f), 15.0f) << "region " << r;
-                EXPECT_GE (percentile (saturations, 0.5f), 0.25f) << "region " << r;
+                const auto moves = valuesOver (image.getBounds(), inRegion, [&] (int x, int y) { return hueDistance (colourAt (image, x, y).getHue(), hue); });
+                const auto saturations = valuesOver (image.getBounds(), inRegion, [&] (int x, int y) { return colourAt (image, x, y).getSaturation(); });
+                EXPECT_LE (median (moves), 15.0f) << "region " << r;
+                EXPECT_GE (median (saturations), 0.25f) << "region " << r;
             }
-        }
+        });
     }
 
     TEST_F (ShippedLookTest, PaletteLooksKeepSmallRegionsOfStrongColour)
@@ -578,19 +602,13 @@ namespace quill::test
         // the coat's orange-brown (12 to 21 degrees off here). Stated bound: the median hue of
         // the eyes in each look is within 8 degrees of the picture's.
         SmallColoursFixture fixture;
-        for (auto* name : { "Watercolour", "Crisp Watercolour", "Cutout", "Smooth Cutout", "Dabbed",
-                            "Cartoon", "Bold Cartoon", "Comic Print" })
+        forEachLook ({ "Watercolour", "Crisp Watercolour", "Cutout", "Smooth Cutout", "Dabbed", "Cartoon", "Bold Cartoon", "Comic Print" },
+                     *fixture.image, [&] (auto, const XImage& image)
         {
-            SCOPED_TRACE (name);
-            auto image = render (look (name), *fixture.image);
-            ASSERT_NE (image, nullptr);
-            std::vector<float> moves;
-            for (int p = 0; p < fixture.w * fixture.h; ++p)
-                if (fixture.eye[(size_t) p])
-                    moves.push_back (hueDistance (juce::Colour (unpremultiplyARGB (image->getLine (p / fixture.w)[p % fixture.w])).getHue(),
-                                                  fixture.eyeColour.getHue()));
-            EXPECT_LE (percentile (moves, 0.5f), 8.0f);
-        }
+            const auto moves = valuesOver (image.getBounds(), [&] (int x, int y) { return fixture.eye[(size_t) (y * fixture.w + x)]; },
+                                           [&] (int x, int y) { return hueDistance (colourAt (image, x, y).getHue(), fixture.eyeColour.getHue()); });
+            EXPECT_LE (median (moves), 8.0f);
+        });
     }
 
     TEST_F (ShippedLookTest, ColourLooksKeepAPhotographsGreysGrey)
@@ -610,27 +628,16 @@ namespace quill::test
             SCOPED_TRACE (style->getNameCopy().toStdString());
             auto image = render (style, *fixture.image);
             ASSERT_NE (image, nullptr);
-            std::vector<int> pixels (5, 0), coloured (5, 0);
-            std::vector<std::vector<float>> chromas (5);
-            for (int y = 0; y < fixture.h; ++y)
-                for (int x = 0; x < fixture.w; ++x)
-                {
-                    if (! fixture.inside (x, y, 6))
-                        continue;
-                    const int r = fixture.region[(size_t) (y * fixture.w + x)];
-                    const auto c = juce::Colour (unpremultiplyARGB (image->getPixelWord (x, y)));
-                    const int chroma = std::max ({ c.getRed(), c.getGreen(), c.getBlue() }) - std::min ({ c.getRed(), c.getGreen(), c.getBlue() });
-                    ++pixels[(size_t) r];
-                    coloured[(size_t) r] += chroma > 30 ? 1 : 0;
-                    chromas[(size_t) r].push_back ((float) chroma);
-                }
             for (int r = 0; r < 5; ++r)
             {
-                ASSERT_GT (pixels[(size_t) r], 0);
+                const auto inRegion = [&] (int x, int y) { return fixture.inside (x, y, 6) && fixture.region[(size_t) (y * fixture.w + x)] == r; };
+                const auto chromaAt = [&] (int x, int y) { return chroma (colourAt (*image, x, y)); };
+                const auto coloured = meanOver (image->getBounds(), inRegion, [&] (int x, int y) { return chromaAt (x, y) > 30 ? 1.0 : 0.0; });
+                ASSERT_GT (coloured.count, 0);
                 if (r < GreysFixture::greys)
-                    EXPECT_LE ((double) coloured[(size_t) r] / pixels[(size_t) r], 0.05) << "grey region " << r;
+                    EXPECT_LE (coloured.value(), 0.05) << "grey region " << r;
                 else
-                    EXPECT_GE (percentile (chromas[(size_t) r], 0.5f), 60.0f) << "coloured region " << r;
+                    EXPECT_GE (median (valuesOver (image->getBounds(), inRegion, chromaAt)), 60.0f) << "coloured region " << r;
             }
         }
     }
@@ -642,28 +649,11 @@ namespace quill::test
         // the helmet (away from its rim) the mean level is at most 30 and the mean chroma (largest
         // channel less smallest) at most 10.
         DarksFixture fixture;
-        for (auto* name : { "Watercolour", "Crisp Watercolour" })
+        forEachLook ({ "Watercolour", "Crisp Watercolour" }, *fixture.image, [&] (auto, const XImage& image)
         {
-            SCOPED_TRACE (name);
-            auto image = render (look (name), *fixture.image);
-            ASSERT_NE (image, nullptr);
-            double level = 0.0, chroma = 0.0;
-            int count = 0;
-            for (int y = 0; y < fixture.h; ++y)
-                for (int x = 0; x < fixture.w; ++x)
-                {
-                    if ((x - 200) * (x - 200) + (y - 110) * (y - 110) >= 45 * 45)
-                        continue;
-                    const auto c = juce::Colour (unpremultiplyARGB (image->getPixelWord (x, y)));
-                    const int r = c.getRed(), g = c.getGreen(), b = c.getBlue();
-                    level += (r + g + b) / 3.0;
-                    chroma += std::max ({ r, g, b }) - std::min ({ r, g, b });
-                    ++count;
-                }
-            ASSERT_GT (count, 0);
-            EXPECT_LE (level / count, 30.0);
-            EXPECT_LE (chroma / count, 10.0);
-        }
+            const auto inHelmet = [] (int x, int y) { return (x - 200) * (x - 200) + (y - 110) * (y - 110) < 45 * 45; };
+            expectDarkAndNeutral (image, inHelmet, [&] (int x, int y) { return channelMean (colourAt (image, x, y)); }, 30.0, 10.0);
+        });
     }
 
     TEST_F (ShippedLookTest, PaintedLooksGradeANightSkyWithoutSteps)
@@ -673,48 +663,53 @@ namespace quill::test
         // the sky's own gradient moves about 0.1 a row. Stated bound: the mean luminance of a strip
         // 9 pixels wide down the middle steps by at most 2 levels between neighbouring rows.
         const auto sky = nightSky();
-        for (auto* name : { "Dabbed" })
+        forEachLook ({ "Dabbed" }, *sky, [&] (auto, const XImage& image)
         {
-            SCOPED_TRACE (name);
-            auto image = render (look (name), *sky);
-            ASSERT_NE (image, nullptr);
             float largest = 0.0f, previous = 0.0f;
-            for (int y = 0; y < image->getHeight(); ++y)
+            for (int y = 0; y < image.getHeight(); ++y)
             {
                 float sum = 0.0f;
                 for (int x = 316; x <= 324; ++x)
-                    sum += luminance (image->getPixelWord (x, y));
+                    sum += luminance (image.getPixelWord (x, y));
                 if (y > 0)
                     largest = std::max (largest, std::abs (sum / 9.0f - previous));
                 previous = sum / 9.0f;
             }
             EXPECT_LE (largest, 2.0f);
-        }
+        });
 
         // The watercolours' washes stepped down the rocket's sky in bands that showed as soft
         // concentric arcs: along a column of it (x = 260 of 640, the top 300 rows) the luminance
         // stepped by up to 6.9 and 7.7 levels between neighbouring rows at the photograph's size
         // and 7.9 at 1500 pixels wide. Stated bound: 4.5 levels at both sizes.
         const auto rocket = rocketPhoto();
-        ASSERT_TRUE (rocket.isValid()) << "python3-skimage's photographs are needed";
+        ASSERT_TRUE (rocket.isValid()) << needsSkimage;
         for (int width : { rocket.getWidth(), 1500 })
         {
-            const auto photo = width == rocket.getWidth() ? std::make_unique<XImage> (rocket) : scaledToWidth (rocket, width);
+            SCOPED_TRACE ("at " + juce::String (width));
+            const auto photo = atWidth (rocket, width);
             const int x = 260 * width / 640, rows = 300 * photo->getHeight() / 427;
-            for (auto* name : { "Watercolour", "Crisp Watercolour" })
+            forEachLook ({ "Watercolour", "Crisp Watercolour" }, *photo, [&] (auto, const XImage& image)
             {
-                SCOPED_TRACE (juce::String (name) + " at " + juce::String (width));
-                auto image = render (look (name), *photo);
-                ASSERT_NE (image, nullptr);
                 float largest = 0.0f;
                 for (int y = 1; y < rows; ++y)
-                    largest = std::max (largest, std::abs (luminance (image->getPixelWord (x, y)) - luminance (image->getPixelWord (x, y - 1))));
+                    largest = std::max (largest, std::abs (luminance (image.getPixelWord (x, y)) - luminance (image.getPixelWord (x, y - 1))));
                 EXPECT_LE (largest, 4.5f);
-            }
+            });
         }
     }
 
-    TEST_F (ShippedLookTest, CutoutsAndCartoonsGradeANightSkyWithoutBands)
+    // The paper cuts and the cartoons on the rocket and the astronaut up to 1500 pixels wide, one
+    // run a look.
+    class CutoutAndCartoonLookTest : public ShippedLookByLookTest
+    {
+    };
+
+    const char* const cutoutsAndCartoons[] { "Cutout", "Smooth Cutout", "Cartoon", "Bold Cartoon", "Comic Print" };
+
+    INSTANTIATE_TEST_SUITE_P (Looks, CutoutAndCartoonLookTest, ::testing::ValuesIn (cutoutsAndCartoons), lookRunName);
+
+    TEST_P (CutoutAndCartoonLookTest, GradesANightSkyWithoutBands)
     {
         // Six or eight flat colours broke the rocket's sky into a few wide bands, large concentric
         // arcs across the frame. Measured down three columns of the sky (x = 160, 260 and 400 of
@@ -725,10 +720,11 @@ namespace quill::test
         // and at 1500 pixels wide (Comic Print's dots, several to a strip, cancel out of the means).
         // Stated bound: 6 levels.
         const auto rocket = rocketPhoto();
-        ASSERT_TRUE (rocket.isValid()) << "python3-skimage's photographs are needed";
+        ASSERT_TRUE (rocket.isValid()) << needsSkimage;
         for (int width : { rocket.getWidth(), 1500 })
         {
-            const auto photo = width == rocket.getWidth() ? std::make_unique<XImage> (rocket) : scaledToWidth (rocket, width);
+            SCOPED_TRACE ("at " + juce::String (width));
+            const auto photo = atWidth (rocket, width);
             const int half = std::max (3, 6 * width / 640), span = 2 * half + 1, rows = 300 * photo->getHeight() / 427;
             const auto differences = [&] (const XImage& image, int x)
             {
@@ -746,25 +742,22 @@ namespace quill::test
                     out.push_back (over[y + (size_t) span] - over[y]);
                 return out;
             };
-            for (auto* name : { "Cutout", "Smooth Cutout", "Cartoon", "Bold Cartoon", "Comic Print" })
+            forEachLook ({ GetParam() }, *photo, [&] (auto, const XImage& image)
             {
-                SCOPED_TRACE (juce::String (name) + " at " + juce::String (width));
-                auto image = render (look (name), *photo);
-                ASSERT_NE (image, nullptr);
                 float largest = 0.0f;
                 for (int column : { 160, 260, 400 })
                 {
                     const int x = column * width / 640;
-                    const auto look = differences (*image, x), own = differences (*photo, x);
+                    const auto look = differences (image, x), own = differences (*photo, x);
                     for (size_t y = 0; y < look.size(); ++y)
                         largest = std::max (largest, std::abs (look[y] - own[y]));
                 }
                 EXPECT_LE (largest, 6.0f);
-            }
+            });
         }
     }
 
-    TEST_F (ShippedLookTest, CutoutsAndCartoonsKeepThePhotographsBlacks)
+    TEST_P (CutoutAndCartoonLookTest, KeepsThePhotographsBlacks)
     {
         // Where the astronaut's photograph is near black (luminance under 30: the sweater, the
         // helmet, the backdrop; mean level about 5, chroma about 9 at 1500 pixels wide) the
@@ -772,32 +765,15 @@ namespace quill::test
         // 26, Smooth Cutout 36 and 19, Cartoon 15 and 18, Bold Cartoon 20 and 14 (Comic Print kept
         // them). Stated bounds: a mean level of at most 12 and a mean chroma (largest channel less
         // smallest) of at most 12.
-        const juce::File file ("/usr/lib/python3/dist-packages/skimage/data/astronaut.png");
-        ASSERT_TRUE (file.existsAsFile()) << "python3-skimage's photographs are needed";
-        const auto photo = scaledToWidth (juce::ImageFileFormat::loadFrom (file).convertedToFormat (juce::Image::ARGB), 1500);
+        const auto astronaut = skimagePhoto ("astronaut.png");
+        ASSERT_TRUE (astronaut.isValid()) << needsSkimage;
+        const auto photo = scaledToWidth (astronaut, 1500);
         ASSERT_NE (photo, nullptr);
-        for (auto* name : { "Cutout", "Smooth Cutout", "Cartoon", "Bold Cartoon", "Comic Print" })
+        forEachLook ({ GetParam() }, *photo, [&] (auto, const XImage& image)
         {
-            SCOPED_TRACE (name);
-            auto image = render (look (name), *photo);
-            ASSERT_NE (image, nullptr);
-            double level = 0.0, chroma = 0.0;
-            int count = 0;
-            for (int y = 0; y < photo->getHeight(); ++y)
-                for (int x = 0; x < photo->getWidth(); ++x)
-                {
-                    if (luminance (photo->getPixelWord (x, y)) >= 30.0f)
-                        continue;
-                    const auto c = juce::Colour (unpremultiplyARGB (image->getPixelWord (x, y)));
-                    const int r = c.getRed(), g = c.getGreen(), b = c.getBlue();
-                    level += luminance (image->getPixelWord (x, y));
-                    chroma += std::max ({ r, g, b }) - std::min ({ r, g, b });
-                    ++count;
-                }
-            ASSERT_GT (count, 0);
-            EXPECT_LE (level / count, 12.0);
-            EXPECT_LE (chroma / count, 12.0);
-        }
+            const auto black = [&] (int x, int y) { return luminance (photo->getPixelWord (x, y)) < 30.0f; };
+            expectDarkAndNeutral (image, black, [&] (int x, int y) { return luminance (image.getPixelWord (x, y)); }, 12.0, 12.0);
+        });
     }
 
     TEST_F (ShippedLookTest, PaletteLooksGiveANightSkysPatchesTheSkysBlue)
@@ -809,25 +785,19 @@ namespace quill::test
         // bounds: in the sky either side of the rocket the median hue is within 10 degrees of
         // the photograph's and the median chroma at least 30.
         const auto loaded = rocketPhoto();
-        ASSERT_TRUE (loaded.isValid()) << "python3-skimage's photographs are needed";
+        ASSERT_TRUE (loaded.isValid()) << needsSkimage;
         const XImage photo (loaded);
-        for (auto* name : { "Cutout", "Smooth Cutout", "Bold Cartoon", "Comic Print" })
+        forEachLook ({ "Cutout", "Smooth Cutout", "Bold Cartoon", "Comic Print" }, photo, [&] (auto, const XImage& image)
         {
-            SCOPED_TRACE (name);
-            auto image = render (look (name), photo);
-            ASSERT_NE (image, nullptr);
-            std::vector<float> moves, chromas;
-            for (int y = 0; y <= 250; ++y)
-                for (int x = 95; x <= 425; x = (x == 170 ? 350 : x + 1))
-                {
-                    const auto c = juce::Colour (unpremultiplyARGB (image->getPixelWord (x, y)));
-                    moves.push_back (hueDistance (c.getHue(), juce::Colour (photo.getPixelWord (x, y)).getHue()));
-                    chromas.push_back ((float) (std::max ({ c.getRed(), c.getGreen(), c.getBlue() })
-                                                - std::min ({ c.getRed(), c.getGreen(), c.getBlue() })));
-                }
-            EXPECT_LE (percentile (moves, 0.5f), 10.0f);
-            EXPECT_GE (percentile (chromas, 0.5f), 30.0f);
-        }
+            // Rows 0 to 250, columns 95 to 170 and 350 to 425.
+            const juce::Rectangle<int> sky (95, 0, 331, 251);
+            const auto besideTheRocket = [] (int x, int) { return x <= 170 || x >= 350; };
+            const auto moves = valuesOver (sky, besideTheRocket, [&] (int x, int y)
+                                           { return hueDistance (colourAt (image, x, y).getHue(), juce::Colour (photo.getPixelWord (x, y)).getHue()); });
+            const auto chromas = valuesOver (sky, besideTheRocket, [&] (int x, int y) { return chroma (colourAt (image, x, y)); });
+            EXPECT_LE (median (moves), 10.0f);
+            EXPECT_GE (median (chromas), 30.0f);
+        });
     }
 
     TEST_F (ShippedLookTest, ColourLooksKeepSmallBrightPointsBright)
@@ -838,27 +808,18 @@ namespace quill::test
         // coloured rims, where the watercolours kept 180 and 185. Stated bound:
         // a mean grey of at least 128 over the photograph's cores (its own about 224).
         const auto sky = starrySky();
-        for (auto* name : { "Watercolour", "Crisp Watercolour", "Cutout", "Smooth Cutout", "Impasto", "Cartoon",
-                            "Bold Cartoon", "Comic Print" })
+        forEachLook ({ "Watercolour", "Crisp Watercolour", "Cutout", "Smooth Cutout", "Impasto", "Cartoon", "Bold Cartoon", "Comic Print" },
+                     *sky, [&] (auto, const XImage& image)
         {
-            SCOPED_TRACE (name);
-            auto image = render (look (name), *sky);
-            ASSERT_NE (image, nullptr);
-            double sum = 0.0;
-            int cores = 0;
-            for (int y = 0; y < sky->getHeight(); ++y)
-                for (int x = 0; x < sky->getWidth(); ++x)
-                {
-                    const auto p = juce::Colour (sky->getPixelWord (x, y));
-                    if (p.getRed() + p.getGreen() + p.getBlue() < 600)
-                        continue;
-                    const auto c = juce::Colour (unpremultiplyARGB (image->getPixelWord (x, y)));
-                    sum += (c.getRed() + c.getGreen() + c.getBlue()) / 3.0;
-                    ++cores;
-                }
-            ASSERT_GT (cores, 500);
-            EXPECT_GE (sum / cores, 128.0);
-        }
+            const auto core = [&] (int x, int y)
+            {
+                const auto p = juce::Colour (sky->getPixelWord (x, y));
+                return p.getRed() + p.getGreen() + p.getBlue() >= 600;
+            };
+            const auto cores = meanOver (sky->getBounds(), core, [&] (int x, int y) { return channelMean (colourAt (image, x, y)); });
+            ASSERT_GT (cores.count, 500);
+            EXPECT_GE (cores.value(), 128.0);
+        });
     }
 
     TEST_F (ShippedLookTest, PencilLooksSpanTheTonalRange)
@@ -867,19 +828,14 @@ namespace quill::test
         // or above (the factory pencil stayed above 80 on every photograph).
         LookFixture fixture;
         auto photo = samplePhoto();
-        for (auto* name : { "Pencil Sketch", "Grey Pencil" })
-            for (auto* picture : { fixture.image.get(), photo.get() })
+        ASSERT_NE (photo, nullptr);
+        for (auto* picture : { fixture.image.get(), photo.get() })
+            forEachLook ({ "Pencil Sketch", "Grey Pencil" }, *picture, [&] (auto, const XImage& image)
             {
-                SCOPED_TRACE (name);
-                auto image = render (look (name), *picture);
-                ASSERT_NE (image, nullptr);
-                std::vector<float> tones;
-                for (int y = 0; y < image->getHeight(); ++y)
-                    for (int x = 0; x < image->getWidth(); ++x)
-                        tones.push_back (luminance (image->getPixelWord (x, y)));
+                const auto tones = valuesOver (image.getBounds(), everywhere, [&] (int x, int y) { return luminance (image.getPixelWord (x, y)); });
                 EXPECT_LE (percentile (tones, 0.02f), 64.0f);
                 EXPECT_GE (percentile (tones, 0.98f), 235.0f);
-            }
+            });
     }
 
     TEST_F (ShippedLookTest, DarkPicturesKeepTheirSubjectInTheScreensAndThePencils)
@@ -905,31 +861,16 @@ namespace quill::test
                                           | (juce::uint32) juce::jlimit (0, 255, g) << 8 | (juce::uint32) juce::jlimit (0, 255, b));
             }
 
-        for (auto [name, apart] : { std::pair { "Manga Lines", 40.0 }, std::pair { "Dot Halftone", 40.0 },
-                                    std::pair { "Pencil Sketch", 100.0 } })
+        // Away from the picture's edges: the tower's middle, and the sky clear of it.
+        const juce::Rectangle<int> measured (10, 40, w - 20, h - 50);
+        forEachLook ({ std::pair { "Manga Lines", 40.0 }, std::pair { "Dot Halftone", 40.0 }, std::pair { "Pencil Sketch", 100.0 } }, night,
+                     [&] (auto row, const XImage& image)
         {
-            SCOPED_TRACE (name);
-            auto image = render (look (name), night);
-            ASSERT_NE (image, nullptr);
-            double sky = 0.0, tower = 0.0;
-            int skyCount = 0, towerCount = 0;
-            for (int y = 40; y < h - 10; ++y)
-                for (int x = 10; x < w - 10; ++x)
-                {
-                    const float grey = luminance (image->getPixelWord (x, y));
-                    if (x >= 125 && x < 155)
-                    {
-                        tower += grey;
-                        ++towerCount;
-                    }
-                    else if (x < 100 || x >= 180)
-                    {
-                        sky += grey;
-                        ++skyCount;
-                    }
-                }
-            EXPECT_GE (sky / skyCount - tower / towerCount, apart) << sky / skyCount << " against " << tower / towerCount;
-        }
+            const auto grey = [&] (int x, int y) { return luminance (image.getPixelWord (x, y)); };
+            const auto tower = meanOver (measured, [] (int x, int) { return x >= 125 && x < 155; }, grey);
+            const auto sky = meanOver (measured, [] (int x, int) { return x < 100 || x >= 180; }, grey);
+            EXPECT_GE (sky.value() - tower.value(), row.second) << sky.value() << " against " << tower.value();
+        });
     }
 
     TEST_F (ShippedLookTest, PencilsDrawTheRocketsTowersOutOfACalmSky)
@@ -942,10 +883,11 @@ namespace quill::test
         // width. Stated bounds: the towers 40 levels darker than the sky at both sizes, and the
         // sky's deviation at most 40 at 400 pixels and 60 at 1500.
         const auto rocket = rocketPhoto();
-        ASSERT_TRUE (rocket.isValid()) << "python3-skimage's photographs are needed";
+        ASSERT_TRUE (rocket.isValid()) << needsSkimage;
         for (int width : { 400, 1500 })
         {
-            const auto photo = scaledToWidth (rocket, width);
+            SCOPED_TRACE ("at " + juce::String (width));
+            const auto photo = atWidth (rocket, width);
             const int h = photo->getHeight();
             const auto x = [width] (int at) { return at * width / 640; };
             const auto y = [h] (int at) { return at * h / 427; };
@@ -973,50 +915,33 @@ namespace quill::test
                         sum += luminance (photo->getPixelWord (px, py)), ++count;
                 skyRow[(size_t) py] = count > 0 ? sum / (float) count : 0.0f;
             }
-
-            for (auto* name : { "Pencil Sketch", "Grey Pencil" })
+            const auto inSky = [&] (int px, int py) { return inAny (skies, px, py); };
+            const auto inTower = [&] (int px, int py)
             {
-                SCOPED_TRACE (juce::String (name) + " at " + juce::String (width));
-                auto image = render (look (name), *photo);
-                ASSERT_NE (image, nullptr);
+                return ! inAny (skies, px, py) && inAny (towers, px, py) && luminance (photo->getPixelWord (px, py)) < skyRow[(size_t) py] - 12.0f;
+            };
 
-                double sky = 0.0, tower = 0.0;
-                int skyCount = 0, towerCount = 0;
-                for (int py = 0; py < h; ++py)
-                    for (int px = 0; px < width; ++px)
-                    {
-                        const float grey = luminance (image->getPixelWord (px, py));
-                        if (inAny (skies, px, py))
-                            sky += grey, ++skyCount;
-                        else if (inAny (towers, px, py) && luminance (photo->getPixelWord (px, py)) < skyRow[(size_t) py] - 12.0f)
-                            tower += grey, ++towerCount;
-                    }
-                ASSERT_GT (towerCount, 0);
-                EXPECT_GE (sky / skyCount - tower / towerCount, 40.0) << sky / skyCount << " against " << tower / towerCount;
+            forEachLook ({ "Pencil Sketch", "Grey Pencil" }, *photo, [&] (auto, const XImage& image)
+            {
+                const auto grey = [&] (int px, int py) { return luminance (image.getPixelWord (px, py)); };
+                const auto sky = meanOver (image.getBounds(), inSky, grey), tower = meanOver (image.getBounds(), inTower, grey);
+                ASSERT_GT (tower.count, 0);
+                EXPECT_GE (sky.value() - tower.value(), 40.0) << sky.value() << " against " << tower.value();
 
                 // The deviation of the grey within squares of the sky, on average.
                 const int side = std::max (4, width / 50);
-                double deviations = 0.0;
-                int squares = 0;
+                Mean deviation;
                 for (auto r : skies)
                     for (int top = y (r.getY()); top + side <= y (r.getBottom()); top += side)
                         for (int left = x (r.getX()); left + side <= x (r.getRight()); left += side)
                         {
-                            double sum = 0.0, squared = 0.0;
-                            for (int py = top; py < top + side; ++py)
-                                for (int px = left; px < left + side; ++px)
-                                {
-                                    const double grey = luminance (image->getPixelWord (px, py));
-                                    sum += grey;
-                                    squared += grey * grey;
-                                }
-                            const double n = (double) side * side, mean = sum / n;
-                            deviations += std::sqrt (std::max (0.0, squared / n - mean * mean));
-                            ++squares;
+                            const auto square = meanOver ({ left, top, side, side }, everywhere, grey);
+                            const auto squares = meanOver ({ left, top, side, side }, everywhere, [&] (int px, int py) { return (double) grey (px, py) * grey (px, py); });
+                            deviation.add (std::sqrt (std::max (0.0, squares.value() - square.value() * square.value())));
                         }
-                ASSERT_GT (squares, 0);
-                EXPECT_LE (deviations / squares, width < 1000 ? 40.0 : 60.0);
-            }
+                ASSERT_GT (deviation.count, 0);
+                EXPECT_LE (deviation.value(), width < 1000 ? 40.0 : 60.0);
+            });
         }
     }
 
@@ -1027,17 +952,14 @@ namespace quill::test
         // the skin around them, Brush Strokes a fifth to a quarter. Stated bound: each eye and
         // the mouth keep at least 60 % of the photograph's contrast.
         FaceFixture fixture;
-        for (auto* name : { "Dabbed", "Brush Strokes" })
+        forEachLook ({ "Dabbed", "Brush Strokes" }, *fixture.image, [&] (auto, const XImage& image)
         {
-            SCOPED_TRACE (name);
-            auto image = render (look (name), *fixture.image);
-            ASSERT_NE (image, nullptr);
             for (auto& f : fixture.features)
             {
-                const float photo = fixture.contrast (*fixture.image, f), painted = fixture.contrast (*image, f);
+                const float photo = fixture.contrast (*fixture.image, f), painted = fixture.contrast (image, f);
                 EXPECT_GE (painted, 0.6f * photo) << painted << " against the photograph's " << photo;
             }
-        }
+        });
     }
 
     TEST_F (ShippedLookTest, ImpastoPaintsThePicturesEdgesLikeItsInside)
@@ -1064,17 +986,11 @@ namespace quill::test
         // pixels in from the edges.
         const auto ring = [&] (int from, int to)
         {
-            double alpha = 0.0, lighter = 0.0;
-            int count = 0;
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    if (const int in = std::min ({ x, y, w - 1 - x, h - 1 - y }); in >= from && in < to)
-                    {
-                        alpha += image->getPixelWord (x, y) >> 24;
-                        lighter += luminance (image->getPixelWord (x, y)) - luminance (photo->getPixelWord (x, y));
-                        ++count;
-                    }
-            return std::pair { alpha / count, lighter / count };
+            const auto inRing = [&] (int x, int y) { const int in = std::min ({ x, y, w - 1 - x, h - 1 - y }); return in >= from && in < to; };
+            const auto alpha = meanOver (photo->getBounds(), inRing, [&] (int x, int y) { return image->getPixelWord (x, y) >> 24; });
+            const auto lighter = meanOver (photo->getBounds(), inRing, [&] (int x, int y)
+                                           { return luminance (image->getPixelWord (x, y)) - luminance (photo->getPixelWord (x, y)); });
+            return std::pair { alpha.value(), lighter.value() };
         };
         const auto [frameAlpha, frameLighter] = ring (0, 3);
         const auto [insideAlpha, insideLighter] = ring (20, 40);
@@ -1089,44 +1005,29 @@ namespace quill::test
         // at least 15 % are ink in the cartoons, under 3 % in the paper cut; away from the
         // borders under 3 % in all of them (the inks draw outlines, not shading).
         LookFixture fixture;
-        for (auto [name, outlined] : { std::pair { "Cartoon", true }, std::pair { "Bold Cartoon", true },
-                                       std::pair { "Comic Print", true }, std::pair { "Smooth Cutout", false } })
+        const auto regionAt = [&] (int x, int y) { return fixture.region[(size_t) (juce::jlimit (0, fixture.h - 1, y) * fixture.w + juce::jlimit (0, fixture.w - 1, x))]; };
+        // How far the pixel is from another region along its row or column, 99 beyond 8.
+        const auto fromBorder = [&] (int x, int y)
         {
-            SCOPED_TRACE (name);
-            auto image = render (look (name), *fixture.image);
-            ASSERT_NE (image, nullptr);
-            int border = 0, borderInk = 0, inside = 0, insideInk = 0;
-            for (int y = 3; y < fixture.h - 3; ++y)
-                for (int x = 3; x < fixture.w - 3; ++x)
-                {
-                    const int r = fixture.region[(size_t) (y * fixture.w + x)];
-                    int nearest = 99;
-                    for (int d = -8; d <= 8; ++d)
-                    {
-                        const int ry = fixture.region[(size_t) (juce::jlimit (0, fixture.h - 1, y + d) * fixture.w + x)];
-                        const int rx = fixture.region[(size_t) (y * fixture.w + juce::jlimit (0, fixture.w - 1, x + d))];
-                        if (ry != r || rx != r)
-                            nearest = std::min (nearest, std::abs (d));
-                    }
-                    const bool ink = luminance (image->getPixelWord (x, y)) < 50.0f;
-                    if (nearest <= 2)
-                    {
-                        ++border;
-                        borderInk += ink ? 1 : 0;
-                    }
-                    else if (nearest > 8)
-                    {
-                        ++inside;
-                        insideInk += ink ? 1 : 0;
-                    }
-                }
-            const double atBorder = (double) borderInk / border, away = (double) insideInk / inside;
-            if (outlined)
-                EXPECT_GE (atBorder, 0.15);
+            int nearest = 99;
+            for (int d = -8; d <= 8; ++d)
+                if (regionAt (x, y + d) != regionAt (x, y) || regionAt (x + d, y) != regionAt (x, y))
+                    nearest = std::min (nearest, std::abs (d));
+            return nearest;
+        };
+        const juce::Rectangle<int> measured (3, 3, fixture.w - 6, fixture.h - 6);
+        forEachLook ({ std::pair { "Cartoon", true }, std::pair { "Bold Cartoon", true }, std::pair { "Comic Print", true },
+                       std::pair { "Smooth Cutout", false } }, *fixture.image, [&] (auto row, const XImage& image)
+        {
+            const auto ink = [&] (int x, int y) { return luminance (image.getPixelWord (x, y)) < 50.0f ? 1.0 : 0.0; };
+            const auto atBorder = meanOver (measured, [&] (int x, int y) { return fromBorder (x, y) <= 2; }, ink);
+            const auto away = meanOver (measured, [&] (int x, int y) { return fromBorder (x, y) > 8; }, ink);
+            if (row.second)
+                EXPECT_GE (atBorder.value(), 0.15);
             else
-                EXPECT_LT (atBorder, 0.03);
-            EXPECT_LT (away, 0.03);
-        }
+                EXPECT_LT (atBorder.value(), 0.03);
+            EXPECT_LT (away.value(), 0.03);
+        });
     }
 }
 
@@ -1150,8 +1051,7 @@ namespace quill::test
                     auto c = base.withMultipliedBrightness (0.85f + 0.3f * (float) x / (float) w);
                     if (y >= h - 8)
                         c = juce::Colour::greyLevel ((float) (((y - (h - 8)) * w + x) % 256) / 255.0f);
-                    auto jitter = [&] (juce::uint8 v) { return (juce::uint32) juce::jlimit (0, 255, (int) v + noise.nextInt (9) - 4); };
-                    image->setPixelWord (x, y, 0xff000000u | jitter (c.getRed()) << 16 | jitter (c.getGreen()) << 8 | jitter (c.getBlue()));
+                    image->setPixelWord (x, y, noisyPixel (c, noise, 4));
                 }
             return image;
         }
@@ -1193,15 +1093,10 @@ namespace quill::test
         const double before = distanceFromFlat (*photo), after = distanceFromFlat (*image);
         EXPECT_LE (after, 0.67 * before) << before;
 
-        std::vector<float> moves;
-        for (int y = 0; y < 150; ++y)
-            for (int x = 0; x < photo->getWidth(); ++x)
-            {
-                const auto c = juce::Colour (photo->getPixelWord (x, y));
-                if (c.getSaturation() > 0.25f)
-                    moves.push_back (hueDistance (juce::Colour (unpremultiplyARGB (image->getPixelWord (x, y))).getHue(), c.getHue()));
-            }
+        // Above the strip of greys.
+        const auto moves = valuesOver ({ 0, 0, photo->getWidth(), 150 }, [&] (int x, int y) { return juce::Colour (photo->getPixelWord (x, y)).getSaturation() > 0.25f; },
+                                       [&] (int x, int y) { return hueDistance (colourAt (*image, x, y).getHue(), juce::Colour (photo->getPixelWord (x, y)).getHue()); });
         ASSERT_FALSE (moves.empty());
-        EXPECT_LE (percentile (moves, 0.5f), 10.0f);
+        EXPECT_LE (median (moves), 10.0f);
     }
 }
