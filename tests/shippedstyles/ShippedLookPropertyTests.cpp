@@ -1,14 +1,12 @@
 // The properties a shipped look's page offers, each set to two far values on the look as a user
 // applies it: each must visibly change the picture. Some act only with another property set or
 // on a picture of a kind; the table below says which and how they are tried.
+#include "tests/shippedstyles/ShippedLooks.h"
 #include "tests/kit/RenderTargets.h"
 #include "tests/kit/SourceTestEnvironment.h"
-#include "tests/kit/ScriptedDialogService.h"
 #include "filters/BuiltInFilters.h"
-#include "foundation/EmbeddedResources.h"
 #include "foundation/Premultiply.h"
 #include "graph/GraphManager.h"
-#include "graph/RenderExecutionThread.h"
 #include "graph/RenderTargetRegistry.h"
 #include "graph/catalogue/FilterFactory.h"
 #include "graph/sources/BaseImageSourceFilter.h"
@@ -17,11 +15,9 @@
 #include "model/pins/OutputPin.h"
 #include "styledb/StyleDB.h"
 #include "styledb/StyleDBGraphicsStyle.h"
-#include "styledb/StyleDBLoader.h"
 #include "styledb/StyleFactories.h"
 #include <gtest/gtest.h>
 #include <algorithm>
-#include <cctype>
 #include <optional>
 #include <set>
 
@@ -29,18 +25,6 @@ namespace quill::test
 {
     namespace
     {
-        /** The program's sample photograph at 240 x 160, as the looks' goldens take it. */
-        std::unique_ptr<XImage> samplePhoto()
-        {
-            const void* data = nullptr;
-            int size = 0;
-            if (! findEmbeddedResource ("sample.jpg", data, size))
-                return nullptr;
-            const auto image = juce::ImageFileFormat::loadFrom (data, (size_t) size);
-            XImage full (image.convertedToFormat (juce::Image::ARGB));
-            return scaleImageToFit (&full, 240, 160);
-        }
-
         /** The photograph with its right third transparent, as a picture cut out of its background. */
         std::unique_ptr<XImage> cutOut (const XImage& photo)
         {
@@ -131,24 +115,9 @@ namespace quill::test
         }
     }
 
-    class ShippedLookPropertyTest : public ::testing::Test
+    class ShippedLookPropertyTest : public ShippedLooksFixture
     {
     protected:
-        static void SetUpTestSuite()
-        {
-            ASSERT_EQ (0, installBuiltInFilters());
-            RenderExecutionThread::getInstance();   // sources size their output only with a pipeline
-        }
-
-        void SetUp() override
-        {
-            StyleDB::deleteInstance();
-            juce::File (StyleDBLoader::getStyleDBFolder()).getChildFile ("StyleDatabase.xml").deleteFile();
-            ASSERT_EQ (0, StyleDBLoader().loadOrCreateDatabase ("StyleDatabase.xml"));
-        }
-
-        void TearDown() override        { StyleDB::deleteInstance(); }
-
         /** The shipped looks, the styles of the "Photo" folder's categories. */
         static std::vector<StyleDBGraphicsStyle*> shippedLooks()
         {
@@ -203,24 +172,12 @@ namespace quill::test
             GraphManager::Ptr graph { new GraphManager() };
             GenericFilter::Ptr look;
         };
-
-        ScriptedDialogService dialogs;
-        ScopedDialogService dialogScope { dialogs };
     };
 
     // One run a look, so that the looks render side by side.
     class ShippedLookPropertyByLookTest : public ShippedLookPropertyTest,
                                           public ::testing::WithParamInterface<const char*>
     {
-    };
-
-    const char* const lookNames[] {
-        "Watercolour", "Crisp Watercolour", "Cutout", "Smooth Cutout", "Dabbed", "Brush Strokes", "Impasto", "Mosaic",
-        "Pencil Sketch", "Sketch", "Grey Pencil", "Pen and Ink",
-        "Hatching", "Cross-Hatching", "Etched", "Black and White",
-        "Colour Halftone", "Dot Halftone", "Raster", "Manga Dots", "Manga Lines",
-        "Cartoon", "Bold Cartoon", "Comic Print",
-        "Grey", "Equalized", "Negative", "Soft Focus", "Motion"
     };
 
     namespace
@@ -379,17 +336,11 @@ namespace quill::test
         }
     }
 
-    INSTANTIATE_TEST_SUITE_P (Looks, ShippedLookPropertyByLookTest, ::testing::ValuesIn (lookNames),
-                              [] (const auto& info)
-                              {
-                                  auto name = std::string (info.param);
-                                  std::replace_if (name.begin(), name.end(), [] (char c) { return ! std::isalnum ((unsigned char) c); }, '_');
-                                  return name;
-                              });
+    INSTANTIATE_TEST_SUITE_P (Looks, ShippedLookPropertyByLookTest, ::testing::ValuesIn (shippedLookNames), lookRunName);
 
     TEST_F (ShippedLookPropertyTest, EveryLookIsTriedAndEveryRowOfTheTableIsOnAPage)
     {
-        std::set<juce::String> shipped, tried (std::begin (lookNames), std::end (lookNames));
+        std::set<juce::String> shipped, tried (std::begin (shippedLookNames), std::end (shippedLookNames));
         for (auto* style : shippedLooks())
             shipped.insert (style->getNameCopy());
         EXPECT_EQ (shipped, tried) << "the test tries the shipped looks";
