@@ -922,7 +922,7 @@ TEST_F (ImageFiles, HostileFilesAreRefusedOrReadSafely)
     const auto hostile = juce::File (QUILL_TEST_DATA).getChildFile ("fuzz/hostile");
     for (auto name : { "freeimage-exif-segv-344bytes.jpg", "freeimage-exif-negative-memcpy.jpg",
                        "freeimage-indexed-psd-segv-imagemagick.psd", "jpeg-exif-behind-extraneous-bytes.jpg",
-                       "jpeg-exif-behind-stuffed-zero.jpg" })
+                       "jpeg-exif-behind-stuffed-zero.jpg", "freeimage-tga-colour-map-type-292bytes.tga" })
     {
         const auto file = hostile.getChildFile (name);
         ASSERT_TRUE (file.existsAsFile()) << name;
@@ -934,6 +934,15 @@ TEST_F (ImageFiles, HostileFilesAreRefusedOrReadSafely)
         EXPECT_TRUE (result == 0 ? image != nullptr : image == nullptr) << name;
         if (result != 0)
             EXPECT_TRUE (capture.contains ("Cannot load image file")) << name << ": a refusal says why";
+    }
+
+    // A TGA header the image-file library would misread (a colour map type of 0xD8, taken as a
+    // colour map whose pixels lie past the file's end) is refused before the library reads it.
+    {
+        test::LogCapture capture;
+        std::unique_ptr<XImage> image;
+        EXPECT_NE (loadImageFile (hostile.getChildFile ("freeimage-tga-colour-map-type-292bytes.tga").getFullPathName(), image), 0);
+        EXPECT_TRUE (capture.contains ("its header cannot be read"));
     }
 
     // The PSD never reaches the image-file library: without the program's PSD reader it is refused.
