@@ -547,7 +547,7 @@ namespace quill::test
             ASSERT_NE (content().openImage (writePhotoFile ("default-brush-photo.png", c.width, c.height).getFullPathName()), nullptr);
             auto* control = content().getBitmapEditorControl();
             ASSERT_NE (control, nullptr);
-            gui().getEditorTabs().setCurrentTabIndex (2);
+            gui().getEditorTabs().setCurrentTab (EditorTab::freehandPainting);
             ASSERT_EQ (gui().getCurrentTab(), EditorTab::freehandPainting);
             auto* tool = dynamic_cast<PainterWithMyPaintBrushTool*> (control->getEditor().getCurrentTool());
             ASSERT_NE (tool, nullptr) << "the default tool paints with the default MyPaint brush";

@@ -382,6 +382,21 @@ namespace quill::test
 
 namespace quill::test
 {
+    /** Fills the canvas from (20, 20) to (40, 40) in red with the rectangle fill tool, as a drag does. */
+    static bool paintRedSquare (BitmapEditorControl& control)
+    {
+        if (! control.invokeCommand (BitmapEditorControl::rectangleFillTool))
+            return false;
+        auto* tool = dynamic_cast<RectangleFillTool*> (control.getEditor().getCurrentTool());
+        if (tool == nullptr)
+            return false;
+        control.setSelectedColor (juce::Colours::red);
+        tool->canvasMouseDown ({ 20, 20 });
+        tool->canvasMouseDrag ({ 40, 40 });
+        tool->canvasMouseUp ({ 40, 40 });
+        return true;
+    }
+
     // Painting over a look: the painting layer starts from the look's picture, so the look stays
     // visible beneath the strokes when the user comes back to Compositing.
     TEST_F (LookStateTest, APaintingOverALookKeepsTheLookBeneathTheStrokes)
@@ -397,13 +412,7 @@ namespace quill::test
         ASSERT_NE (control, nullptr);
         gui().getEditorTabs().setCurrentTab (EditorTab::freehandPainting);
         ASSERT_EQ (gui().getCurrentTab(), EditorTab::freehandPainting);
-        ASSERT_TRUE (control->invokeCommand (BitmapEditorControl::rectangleFillTool));
-        auto* tool = dynamic_cast<RectangleFillTool*> (control->getEditor().getCurrentTool());
-        ASSERT_NE (tool, nullptr);
-        control->setSelectedColor (juce::Colours::red);
-        tool->canvasMouseDown ({ 20, 20 });
-        tool->canvasMouseDrag ({ 40, 40 });
-        tool->canvasMouseUp ({ 40, 40 });
+        ASSERT_TRUE (paintRedSquare (*control));
         ASSERT_EQ (control->getCanvasImage()->getPixelWord (30, 30), 0xffff0000u);
 
         gui().getEditorTabs().setCurrentTab (EditorTab::compositing);
@@ -684,7 +693,7 @@ namespace quill::test
     TEST_F (LookStateTest, UndoOnTheStyleEditorKeepsTheEditedNodeSelected)
     {
         openWithLook ("Watercolour");
-        gui().getEditorTabs().setCurrentTabIndex (1);
+        gui().getEditorTabs().setCurrentTab (EditorTab::styleEditor);
         auto* editor = content().getGraphEditor();
         ASSERT_NE (editor, nullptr);
         EXPECT_TRUE (rendersSettled());
@@ -751,7 +760,7 @@ namespace quill::test
 
         auto* control = content().getBitmapEditorControl();
         ASSERT_NE (control, nullptr);
-        gui().getEditorTabs().setCurrentTabIndex (2);
+        gui().getEditorTabs().setCurrentTab (EditorTab::freehandPainting);
         ASSERT_EQ (gui().getCurrentTab(), EditorTab::freehandPainting);
         auto* painter = dynamic_cast<BitmapEditorFilter*> (control->getEditedObject());
         ASSERT_NE (painter, nullptr);
@@ -774,14 +783,8 @@ namespace quill::test
         EXPECT_EQ (painter->getEditTitle (title), 0);
         EXPECT_TRUE (title.contains ("Painting")) << title;
 
-        ASSERT_TRUE (control->invokeCommand (BitmapEditorControl::rectangleFillTool));
-        auto* tool = dynamic_cast<RectangleFillTool*> (control->getEditor().getCurrentTool());
-        ASSERT_NE (tool, nullptr);
-        control->setSelectedColor (juce::Colours::red);
-        tool->canvasMouseDown ({ 20, 20 });
-        tool->canvasMouseDrag ({ 40, 40 });
-        tool->canvasMouseUp ({ 40, 40 });
-        gui().getEditorTabs().setCurrentTabIndex (0);
+        ASSERT_TRUE (paintRedSquare (*control));
+        gui().getEditorTabs().setCurrentTab (EditorTab::compositing);
         ASSERT_TRUE (rendersSettled());
 
         // The look's layer (now below the painting) at half opacity: beside the strokes the
