@@ -17,17 +17,6 @@ namespace quill::test
 
     namespace
     {
-        using Kind = ScriptedDialogService::Kind;
-
-        juce::StringArray messages (const ScriptedDialogService& dialogs)
-        {
-            juce::StringArray texts;
-            for (auto& c : dialogs.getCalls())
-                if (c.kind == Kind::messageBox)
-                    texts.add (c.title + ": " + c.message);
-            return texts;
-        }
-
         SearchResultItem* itemAt (GraphicSelectorModel& model, int index)
         {
             return dynamic_cast<SearchResultItem*> (model.getDefaultCategory()->getItem (index));

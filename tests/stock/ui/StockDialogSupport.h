@@ -5,6 +5,16 @@
 
 namespace quill::test
 {
+    /** The texts of the message boxes shown, each as "title: message". */
+    inline juce::StringArray messages (const ScriptedDialogService& dialogs)
+    {
+        juce::StringArray texts;
+        for (auto& c : dialogs.getCalls())
+            if (c.kind == ScriptedDialogService::Kind::messageBox)
+                texts.add (c.title + ": " + c.message);
+        return texts;
+    }
+
     /** A scripted answer that runs the real dialog window, then `inside` once it shows (which
         ends the dialog itself). */
     inline ScriptedDialogService::Answer showing (ScriptedDialogService& dialogs, std::function<void (juce::Component& content)> inside)

@@ -22,17 +22,6 @@ namespace quill::test
 
     namespace
     {
-        using Kind = ScriptedDialogService::Kind;
-
-        juce::StringArray messages (const ScriptedDialogService& dialogs)
-        {
-            juce::StringArray texts;
-            for (auto& c : dialogs.getCalls())
-                if (c.kind == Kind::messageBox)
-                    texts.add (c.title + ": " + c.message);
-            return texts;
-        }
-
         /** Immutable (for any user) while it lives, where the file system has the attribute. */
         struct ScopedImmutable
         {
