@@ -27,7 +27,7 @@ namespace quill
         const char* const referenceObjectName = "referenceimage";
         const char* const cloningObjectName = "cloningsource";
         const char* const maskBackgroundName = "alphaMapBackground";
-        const char* const underlayObjectName = "underlay";
+        const char* const underlayObjectName = ColorPickerTool::underlayObjectName;
 
         /** Scales every channel of a premultiplied image (alpha with the colour). */
         void scaleAlpha (XImage& image, float opacity)

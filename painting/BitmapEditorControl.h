@@ -125,7 +125,7 @@ namespace quill
 
         /** What shows through the picture where it is transparent (the layers beneath a painting
             layer), drawn over the canvas and under the picture until the session ends; null: none.
-            Tools neither paint into it nor read it. */
+            Tools never paint into it; the colour picker reads it where the picture lets it through. */
         void setUnderlayImage (std::unique_ptr<XImage> image);
         /** The underlay's picture, or null. */
         XImage* getUnderlayImage() const;

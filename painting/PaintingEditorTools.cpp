@@ -60,16 +60,39 @@ namespace quill
                 target->setSelectedColor (sampleColour (p));
     }
 
+    const XImage* ColorPickerTool::findUnderlay() const
+    {
+        auto* c = getContext();
+        auto* underlay = c != nullptr ? dynamic_cast<ImageObject*> (c->findDisplayObject (underlayObjectName)) : nullptr;
+        return underlay != nullptr && underlay->isVisible() ? underlay->getImage() : nullptr;
+    }
+
     juce::Colour ColorPickerTool::sampleColour (juce::Point<float> p) const
     {
         const auto* picture = pictureObject != nullptr ? pictureObject->getImage() : nullptr;
         if (picture == nullptr)
             return {};
 
-        const int r = params.getInt ("radius", 0);
-        auto single = [picture] (int x, int y)
+        // What the editor shows: the picture's premultiplied pixel over the underlay's, where the
+        // underlay reaches and the picture lets it through.
+        const auto* underlay = findUnderlay();
+        auto shown = [picture, underlay] (int x, int y)
         {
             const auto w = picture->getPixelWord (x, y);
+            const auto through = 255u - (w >> 24);
+            if (through == 0 || underlay == nullptr || ! underlay->getBounds().contains (x, y))
+                return w;
+            const auto u = underlay->getPixelWord (x, y);
+            juce::uint32 out = 0;
+            for (int shift = 0; shift < 32; shift += 8)
+                out |= juce::jmin (255u, ((w >> shift) & 0xff) + (((u >> shift) & 0xff) * through + 127) / 255) << shift;
+            return out;
+        };
+
+        const int r = params.getInt ("radius", 0);
+        auto single = [&shown] (int x, int y)
+        {
+            const auto w = shown (x, y);
             const int a = (int) (w >> 24);
             return juce::Colour ((juce::uint8) straight ((int) ((w >> 16) & 0xff), a), (juce::uint8) straight ((int) ((w >> 8) & 0xff), a),
                                  (juce::uint8) straight ((int) (w & 0xff), a), (juce::uint8) a);
@@ -87,7 +110,7 @@ namespace quill
         for (int y = square.getY(); y < square.getBottom(); ++y)
             for (int x = square.getX(); x < square.getRight(); ++x)
             {
-                const auto w = picture->getPixelWord (x, y);
+                const auto w = shown (x, y);
                 const int a = (int) (w >> 24);
                 sums[0] += (float) straight ((int) ((w >> 16) & 0xff), a) / 255.0f;
                 sums[1] += (float) straight ((int) ((w >> 8) & 0xff), a) / 255.0f;

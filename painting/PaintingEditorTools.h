@@ -11,8 +11,9 @@ namespace quill
     class XImage;
 
     /** Takes the colour of the picture under the pen (the mean of a square of "radius" pixels
-        around it, from the group "Color Picker") and makes it the selected colour. Never changes
-        the picture. */
+        around it, from the group "Color Picker") and makes it the selected colour. Where the
+        picture is transparent over a shown underlay (the layers beneath a painting layer), it
+        takes what the editor shows there: the picture over the underlay. Never changes either. */
     class ColorPickerTool : public Tool
     {
     public:
@@ -33,7 +34,14 @@ namespace quill
         /** The picture sampled, found at the last press. */
         ImageObject* getPictureObject() const noexcept  { return pictureObject; }
 
+        /** The name of the display object drawn under the picture, whose colours show through
+            the picture's transparent pixels. */
+        static constexpr const char* underlayObjectName = "underlay";
+
     private:
+        /** The shown underlay's picture, looked up at each pick (sessions replace it), or null. */
+        const XImage* findUnderlay() const;
+
         BITMAPEDITORUSERPARAMS params;
         ImageObject* pictureObject = nullptr;
     };

@@ -497,6 +497,49 @@ TEST_F (BitmapEditorControlTest, TheProjectCanvasShowsExactlyWhileItsToggleIsOn)
     EXPECT_FALSE (control.getUndoManager().canUndo());   // a view setting, not a step
 }
 
+// A painting layer is transparent where nothing is painted and the editor shows the layers beneath
+// there: the colour picker takes the colour the editor shows, painted or not.
+TEST_F (BitmapEditorControlTest, ThePickerTakesTheColourShownOverTheLayersBeneath)
+{
+    open();
+    auto* canvas = control.getCanvasImage();
+    fillImage (*canvas, juce::Colours::transparentBlack, nullptr);
+    for (int y = 10; y < 14; ++y)
+        for (int x = 10; x < 14; ++x)
+        {
+            canvas->setPixelWord (x, y, 0xffff0000u);            // an opaque red dab
+            canvas->setPixelWord (x + 10, y + 10, 0x80800000u);  // a half-transparent one
+        }
+    // The layers beneath: four flat quarters, so that a view a pixel off still shows the same.
+    auto* beneath = new XImage (40, 30, true);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            beneath->setPixelWord (x, y, y < 15 ? (x < 20 ? 0xff2080c0u : 0xffe0c040u) : (x < 20 ? 0xff30a050u : 0xff6040a0u));
+    control.setUnderlayImage (std::unique_ptr<XImage> (beneath));
+    control.getEditor().zoomToActualSize();
+
+    ASSERT_TRUE (control.invokeCommand (BitmapEditorControl::colourPickerTool));
+    auto* picker = dynamic_cast<ColorPickerTool*> (control.getEditor().getCurrentTool());
+    ASSERT_NE (nullptr, picker);
+    const auto shot = control.createComponentSnapshot (control.getLocalBounds());
+    const auto& view = control.getEditor().getViewTransform();
+
+    for (auto p : { juce::Point<float> (5.5f, 5.5f), juce::Point<float> (11.5f, 11.5f), juce::Point<float> (21.5f, 21.5f),
+                    juce::Point<float> (35.5f, 5.5f) })
+    {
+        SCOPED_TRACE (p.toString());
+        picker->canvasMouseDown (p);
+        const auto picked = control.getColourButton().getColour();
+        const auto at = control.getLocalPoint (&control.getEditor(), p.transformedBy (view)).toInt();
+        const auto seen = shot.getPixelAt (at.x, at.y);
+        EXPECT_EQ (255, picked.getAlpha());
+        EXPECT_NEAR (seen.getRed(), picked.getRed(), 1);
+        EXPECT_NEAR (seen.getGreen(), picked.getGreen(), 1);
+        EXPECT_NEAR (seen.getBlue(), picked.getBlue(), 1);
+    }
+    EXPECT_EQ (0x80800000u, canvas->getPixelWord (21, 21)) << "picking never paints";
+}
+
 namespace
 {
     struct PaintingSessionTest : ResultTest

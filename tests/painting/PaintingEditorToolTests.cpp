@@ -44,7 +44,10 @@ namespace
         bool perform (juce::UndoableAction* action) override                  { return undo.perform (action); }
         void removeDisplayObject (DisplayObject* o) override                  { shown.removeObject (o); }
         void addDisplayObject (DisplayObject* o) override                     { shown.addIfNotAlreadyThere (o); }
-        DisplayObject* findDisplayObject (const juce::String& n) override     { return n == "backgroundimage" ? picture.get() : nullptr; }
+        DisplayObject* findDisplayObject (const juce::String& n) override
+        {
+            return n == "backgroundimage" ? picture.get() : n == ColorPickerTool::underlayObjectName ? underlay.get() : nullptr;
+        }
         IHasSelectedColor* getSelectedColorTarget() override                  { return this; }
         XImage* getOriginalImage() override                                   { return start.get(); }
 
@@ -88,6 +91,7 @@ namespace
         std::unique_ptr<XImage> ownedCanvas { canvas };
         std::unique_ptr<XImage> start;
         juce::ReferenceCountedObjectPtr<ImageObject> picture { new ImageObject (canvas) };
+        juce::ReferenceCountedObjectPtr<ImageObject> underlay;   // what shows through, when a test sets one
         CanvasSetPropertiesModel::Ptr canvasModel { new CanvasSetPropertiesModel() };
         MacroRecorderImpl recorder;
         juce::UndoManager undo { 30000, 30 };
@@ -410,4 +414,48 @@ TEST_F (PaintingEditorToolTest, ColourPickerAveragesStraightColoursAndNeverPaint
         picker.canvasMouseDrag (p);
     EXPECT_TRUE (rig.picked.isEmpty());
     EXPECT_TRUE (samePixels (before.get(), rig.canvas));
+}
+
+// On a painting layer the picture is transparent where nothing is painted and the editor shows
+// the layers beneath there: the picker takes what is shown, the paint over what lies beneath.
+TEST_F (PaintingEditorToolTest, ColourPickerOverAnUnderlayTakesThePaintOverWhatShowsThrough)
+{
+    EditorRig rig;
+    fillImage (*rig.canvas, juce::Colours::transparentBlack, nullptr);
+    rig.canvas->setPixelWord (10, 10, red);
+    rig.canvas->setPixelWord (12, 12, 0x80800000u);   // half-transparent red, premultiplied
+    const auto paintBefore = XImage::copy (rig.canvas, nullptr);
+
+    // The layers beneath: blue left of x = 20, green right of it, and not as wide as the picture.
+    auto* beneath = new XImage (36, 30, true);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 36; ++x)
+            beneath->setPixelWord (x, y, x < 20 ? blue : green);
+    rig.underlay = new ImageObject (beneath);
+    const auto beneathBefore = XImage::copy (beneath, nullptr);
+
+    ColorPickerTool picker;
+    picker.setContext (&rig);
+
+    struct Case { const char* what; int radius; juce::Point<float> p; bool shown; juce::uint32 argb; };
+    const Case cases[] = {
+        { "no paint: the layers beneath",       0, { 5.5f, 5.5f },   true,  blue },
+        { "opaque paint",                        0, { 10.2f, 10.9f }, true,  red },
+        { "half-transparent paint over blue",    0, { 12.0f, 12.0f }, true,  0xff80007fu },
+        { "a square over blue and green",        1, { 20.0f, 5.0f },  true,  0xff008080u },
+        { "beyond the layers beneath",           0, { 38.0f, 5.0f },  true,  0x00000000u },
+        { "the layers beneath hidden",           0, { 5.5f, 5.5f },   false, 0x00000000u },
+    };
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        rig.underlay->setVisible (c.shown);
+        rig.groups["Color Picker"].setInt ("radius", c.radius);
+        rig.picked.clear();
+        picker.canvasMouseDown (c.p);
+        ASSERT_EQ (1, rig.picked.size());
+        EXPECT_EQ (juce::String::toHexString (c.argb), juce::String::toHexString (rig.picked[0].getARGB()));
+    }
+    EXPECT_TRUE (samePixels (paintBefore.get(), rig.canvas));
+    EXPECT_TRUE (samePixels (beneathBefore.get(), beneath));
 }

@@ -803,3 +803,40 @@ namespace quill::test
         EXPECT_GT (meanDifference (*shown, *look), 10.0) << "the half-transparent look shows through the painting layer";
     }
 }
+
+namespace quill::test
+{
+    // On the painting layer the painting tab adds, the colour picker takes the colour the editor
+    // shows: the look beneath where nothing is painted, the stroke where it is.
+    TEST_F (LookStateTest, ThePickerOnANewPaintingLayerTakesTheColourTheEditorShows)
+    {
+        PaintingEnvironment environment;
+        ResultFilterEnvironment::Scoped installed (environment);
+        openWithLook ("Cartoon");
+        auto* control = content().getBitmapEditorControl();
+        ASSERT_NE (control, nullptr);
+        gui().getEditorTabs().setCurrentTab (EditorTab::freehandPainting);
+        ASSERT_EQ (gui().getCurrentTab(), EditorTab::freehandPainting);
+        const auto* beneath = control->getUnderlayImage();
+        ASSERT_NE (beneath, nullptr);
+        ASSERT_TRUE (paintRedSquare (*control));
+
+        ASSERT_TRUE (control->invokeCommand (BitmapEditorControl::colourPickerTool));
+        auto* picker = dynamic_cast<ColorPickerTool*> (control->getEditor().getCurrentTool());
+        ASSERT_NE (picker, nullptr);
+        struct Case { juce::Point<int> at; juce::uint32 shown; };
+        const Case cases[] = {
+            { { 5, 5 },    beneath->getPixelWord (5, 5) },
+            { { 120, 90 }, beneath->getPixelWord (120, 90) },
+            { { 30, 30 },  0xffff0000u },   // the stroke
+        };
+        for (auto& c : cases)
+        {
+            SCOPED_TRACE (c.at.toString());
+            ASSERT_EQ (c.shown >> 24, 0xffu);
+            ASSERT_EQ (control->getCanvasImage()->getPixelWord (c.at.x, c.at.y) >> 24, c.shown == 0xffff0000u ? 0xffu : 0u);
+            picker->canvasMouseDown (c.at.toFloat() + juce::Point<float> (0.5f, 0.5f));
+            EXPECT_EQ (juce::String::toHexString (control->getColourButton().getColour().getARGB()), juce::String::toHexString (c.shown));
+        }
+    }
+}
