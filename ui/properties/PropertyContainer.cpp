@@ -558,17 +558,24 @@ namespace quill
             const auto sa = shown (a), sb = shown (b);
             if (sa.size() != sb.size())
                 return false;
-            // Two properties may share a name: the n-th of a name is held against the n-th.
+            juce::StringArray na, nb;
+            for (auto* p : sa) na.add (p->getAltName());
+            for (auto* p : sb) nb.add (p->getAltName());
             for (int i = 0; i < sa.size(); ++i)
             {
                 auto* p = sa.getUnchecked (i);
-                int occurrence = 0;
-                for (int k = 0; k < i; ++k)
-                    occurrence += sa.getUnchecked (k)->getAltName() == p->getAltName() ? 1 : 0;
-                int j = -1;
-                for (int k = 0; k < sb.size() && j < 0; ++k)
-                    if (sb.getUnchecked (k)->getAltName() == p->getAltName() && occurrence-- == 0)
-                        j = k;
+                // Two properties may share a name: the n-th of a name is held against the n-th.
+                int j = i;
+                if (nb[i] != na[i])
+                {
+                    int occurrence = 0;
+                    for (int k = 0; k < i; ++k)
+                        occurrence += na[k] == na[i] ? 1 : 0;
+                    j = -1;
+                    for (int k = 0; k < nb.size() && j < 0; ++k)
+                        if (nb[k] == na[i] && occurrence-- == 0)
+                            j = k;
+                }
                 if (j < 0)
                     return false;
                 try
@@ -668,22 +675,25 @@ namespace quill
         // Rows built for another listing (one that changed since, a rebuild pending) are not
         // this property's.
         auto* shown = shownValues[index];
-        if (shown == nullptr || shown->getTypeId() != copy.getTypeId() || shown->getAltName() != copy.getAltName())
+        if (shown == nullptr || shown->getTypeId() != copy.getTypeId())
+            return false;
+        const auto altName = shown->getAltName();
+        if (altName != copy.getAltName())
             return false;
 
         const juce::ScopedValueSetter<int> reading (rowOwner, index);
 
         // A row the user left alone is not read back: the property may have changed elsewhere
         // since the row was built (its rebuild pending), and the row's old value would undo that.
-        auto probe = shown->clone();
-        probe->applyEditorValues (*this);
-        if (probe->getChangeCounter() == shown->getChangeCounter() && probe->isExported() == shown->isExported()
-             && probe->getAltName() == shown->getAltName())
+        // Reading the row into what it showed tells whether it changed, and keeps what it shows
+        // now for the next commit.
+        const int counter = shown->getChangeCounter();
+        const bool exported = shown->isExported();
+        shown->applyEditorValues (*this);
+        if (shown->getChangeCounter() == counter && shown->isExported() == exported && shown->getAltName() == altName)
             return false;
 
         copy.applyEditorValues (*this);
-        // What the row shows now is what the next commit holds it against.
-        shownValues.set (index, probe.release(), true);
         return true;
     }
 
