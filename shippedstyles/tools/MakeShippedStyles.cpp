@@ -35,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <utility>
 #include <vector>
 
 using namespace quill;
@@ -45,7 +46,7 @@ using namespace quill;
 #endif
 namespace
 {
-    constexpr int databaseVersion = 16;
+    constexpr int databaseVersion = 17;
 
     // The sample photograph is 960 x 640, rendered at half its size: the filters' lengths are in
     // canvas pixels, so at a smaller scale strokes and lines shrink below a pixel and the looks
@@ -75,7 +76,16 @@ namespace
         int extraInput = noStep;
         bool exported = true;   // its properties are offered on the look's properties page
         std::vector<const char*> notOffered = {};   // those of its properties that are not, though
+        std::vector<std::pair<const char*, const char*>> offeredAs = {};   // property, the name the page shows
     };
+
+    /** The step with some of its properties offered under names of their own: a page that lists
+        two properties of one name leaves the user to guess which is which. */
+    Step offeredAs (Step step, std::vector<std::pair<const char*, const char*>> names)
+    {
+        step.offeredAs = std::move (names);
+        return step;
+    }
 
     // The sketch multiplied over a drawing shows its lines alike on opaque or on transparent
     // paper, so the page does not offer the choice there.
@@ -223,6 +233,21 @@ namespace
                                                                "Brush color", "Sharpen" };
     const std::vector<const char*> strokesDetailMapNotOffered { "Line width", "Threshold", "Fix artefacts", "Brush color", "Sharpen" };
 
+    // Where two steps of a look have a property of one name, the page offers each under a name
+    // that says which step it sets. The pencils' tone is set before drawing (the picture) and
+    // after it (the drawing, in two passes); the pencil's strokes have their own contrast and
+    // width besides the drawing's contrast step and the sketch's outlines. The one-ink screens
+    // set their tone in two passes.
+    const std::vector<std::pair<const char*, const char*>> pictureTone { { "Required Luminosity", "Required Luminosity (picture)" } };
+    const std::vector<std::pair<const char*, const char*>> drawingTone { { "Required Luminosity", "Required Luminosity (drawing)" } };
+    const std::vector<std::pair<const char*, const char*>> drawingToneSecondPass { { "Required Luminosity", "Required Luminosity (drawing, second pass)" } };
+    const std::vector<std::pair<const char*, const char*>> pencilStrokes { { "Contrast", "Contrast (pencil strokes)" },
+                                                                           { "Line width", "Line width (pencil strokes)" } };
+    const std::vector<std::pair<const char*, const char*>> drawingContrast { { "Contrast", "Contrast (drawing)" } };
+    const std::vector<std::pair<const char*, const char*>> outlines { { "Line width", "Line width (outlines)" } };
+    const std::vector<std::pair<const char*, const char*>> toneFirstPass { { "Required Luminosity", "Required Luminosity (first pass)" } };
+    const std::vector<std::pair<const char*, const char*>> toneSecondPass { { "Required Luminosity", "Required Luminosity (second pass)" } };
+
     // The looks are tuned by their filters' own properties, in the terms of the 960 x 640 canvas
     // a style is made for (lengths are adapted to the picture's size when it is applied).
     const std::vector<Look>& looks()
@@ -334,15 +359,21 @@ namespace
             // bare, so they had almost nowhere to go: even opaque white on a grey paper changed
             // half a percent of the sample photograph. The page offers neither them nor their ink.
             { "Drawn", "Pencil Sketch", "A pencil drawing of the picture.",
-              { { 61 }, { 88, { { "Required Luminosity", 100 } } }, { 8, { { "Number of passes", 8 }, { "Line width", 0.1 }, { "Direction filtering", 10 }, { "Contrast", 80 } }, previousStep, noStep, -1, noStep, true, { "Use Light Ink", "Light ink" } }, { 10, { { "Contrast", 20 } } },
-                { 88, { { "Required Luminosity", 175 } } }, { 88, { { "Required Luminosity", 170 } } },
-                { 7, { { "Threshold", 0 } }, imageSource, noStep, -1, noStep, true, multipliedSketch } },
+              { { 61 }, offeredAs ({ 88, { { "Required Luminosity", 100 } } }, pictureTone),
+                offeredAs ({ 8, { { "Number of passes", 8 }, { "Line width", 0.1 }, { "Direction filtering", 10 }, { "Contrast", 80 } },
+                             previousStep, noStep, -1, noStep, true, { "Use Light Ink", "Light ink" } }, pencilStrokes),
+                offeredAs ({ 10, { { "Contrast", 20 } } }, drawingContrast),
+                offeredAs ({ 88, { { "Required Luminosity", 175 } } }, drawingTone), offeredAs ({ 88, { { "Required Luminosity", 170 } } }, drawingToneSecondPass),
+                offeredAs ({ 7, { { "Threshold", 0 } }, imageSource, noStep, -1, noStep, true, multipliedSketch }, outlines) },
               { { 6, blendMultiply, 45 }, { 5 } } },
             { "Drawn", "Sketch", "Loose sketched lines.", { { 7 } } },
             { "Drawn", "Grey Pencil", "A pencil drawing of the picture in grey.",
-              { { 61 }, { 88, { { "Required Luminosity", 100 } } }, { 8, { { "Number of passes", 8 }, { "Line width", 0.1 }, { "Direction filtering", 10 }, { "Contrast", 80 } }, previousStep, noStep, -1, noStep, true, { "Use Light Ink", "Light ink" } }, { 10, { { "Contrast", 15 } } },
-                { 88, { { "Required Luminosity", 150 } } }, { 88, { { "Required Luminosity", 145 } } },
-                { 7, { { "Threshold", 0 } }, imageSource, noStep, -1, noStep, true, multipliedSketch } },
+              { { 61 }, offeredAs ({ 88, { { "Required Luminosity", 100 } } }, pictureTone),
+                offeredAs ({ 8, { { "Number of passes", 8 }, { "Line width", 0.1 }, { "Direction filtering", 10 }, { "Contrast", 80 } },
+                             previousStep, noStep, -1, noStep, true, { "Use Light Ink", "Light ink" } }, pencilStrokes),
+                offeredAs ({ 10, { { "Contrast", 15 } } }, drawingContrast),
+                offeredAs ({ 88, { { "Required Luminosity", 150 } } }, drawingTone), offeredAs ({ 88, { { "Required Luminosity", 145 } } }, drawingToneSecondPass),
+                offeredAs ({ 7, { { "Threshold", 0 } }, imageSource, noStep, -1, noStep, true, multipliedSketch }, outlines) },
               { { 6, blendMultiply, 45 }, { 5 } } },
             // Hatch distance and thickness are whole pixels scaled with the picture, each rounded
             // on its own: 8 and 4 keep the lines half their spacing wherever the scaled spacing
@@ -369,7 +400,8 @@ namespace
             // gamma): two average-luminosity steps bring every picture's tones about the middle
             // first. One step alone moves its gamma in strides, and one stride more or less gave a
             // picture two tones at two sizes; the second starts close and moves in small ones.
-            { "Halftoned", "Dot Halftone", "Printed in dots of one ink.", { { 88, { { "Required Luminosity", 158 } } }, { 88, { { "Required Luminosity", 154 } } }, { 14 } } },
+            { "Halftoned", "Dot Halftone", "Printed in dots of one ink.",
+              { offeredAs ({ 88, { { "Required Luminosity", 158 } } }, toneFirstPass), offeredAs ({ 88, { { "Required Luminosity", 154 } } }, toneSecondPass), { 14 } } },
             // The raster blackens every other pixel at or below its threshold, so a dark picture
             // was one flat grey: an average-luminosity step places the picture's tones about it
             // (a fixed gamma left a night sky below it and washed the cat out).
@@ -381,7 +413,7 @@ namespace
             { "Halftoned", "Manga Dots", "The dot screens of comic books.",
               { { 85, {}, previousStep, noStep, -1, noStep, true, { "Image size", "Move elements - X", "Move elements - Y" } } } },
             { "Halftoned", "Manga Lines", "The line screens of comic books.",
-              { { 88, { { "Required Luminosity", 158 } } }, { 88, { { "Required Luminosity", 154 } } },
+              { offeredAs ({ 88, { { "Required Luminosity", 158 } } }, toneFirstPass), offeredAs ({ 88, { { "Required Luminosity", 154 } } }, toneSecondPass),
                 { 86, {}, previousStep, noStep, -1, noStep, true, { "Image size", "Density" } } } },
 
             // Cartoons: flat colours from a smoothed picture under dark outlines of its edges, their
@@ -575,6 +607,13 @@ namespace
             for (auto* name : step.notOffered)
                 if (std::none_of (listed.begin(), listed.end(), [name] (Property* p) { return p->getName() == name; }))
                     return fail (juce::String (look.name) + ": type " + juce::String (step.type) + " lists no property \"" + name + "\"");
+            for (auto [name, shown] : step.offeredAs)
+            {
+                auto found = std::find_if (listed.begin(), listed.end(), [name] (Property* p) { return p->getName() == name; });
+                if (found == listed.end() || ! (*found)->isExported())
+                    return fail (juce::String (look.name) + ": type " + juce::String (step.type) + " offers no property \"" + name + "\"");
+                (*found)->setAltName (shown);
+            }
 
             for (auto [pin, input] : { std::pair { 0, step.input }, std::pair { 1, step.secondInput },
                                        std::pair { step.extraPin, step.extraPin < 0 ? noStep : step.extraInput } })

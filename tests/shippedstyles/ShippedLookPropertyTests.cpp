@@ -18,6 +18,7 @@
 #include "styledb/StyleFactories.h"
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -359,5 +360,30 @@ namespace quill::test
         }
         for (auto& row : table())
             EXPECT_EQ (1u, offered.count (row.property)) << row.property << " is on no look's page";
+    }
+
+    TEST_F (ShippedLookPropertyTest, NoLookOffersTwoPropertiesOfOneName)
+    {
+        // The page names each row after its property and labels it so: two of one name read as
+        // one and the user cannot tell them apart (Pencil Sketch offered two "Contrast" and
+        // three "Required Luminosity").
+        const auto photo = samplePhoto();
+        ASSERT_NE (photo, nullptr);
+        for (auto* style : shippedLooks())
+        {
+            Applied applied (*style, *photo);
+            ASSERT_NE (applied.look, nullptr) << style->getNameCopy();
+            std::map<juce::String, int> names, labels;
+            for (auto* property : applied.page())
+                if (property->isListed())
+                {
+                    ++names[property->getAltName()];
+                    ++labels[property->getLabel()];
+                }
+            for (auto& [name, count] : names)
+                EXPECT_EQ (count, 1) << style->getNameCopy() << " offers " << count << " properties named \"" << name << "\"";
+            for (auto& [label, count] : labels)
+                EXPECT_EQ (count, 1) << style->getNameCopy() << " labels " << count << " properties \"" << label << "\"";
+        }
     }
 }

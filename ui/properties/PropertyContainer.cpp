@@ -68,6 +68,7 @@ namespace quill
     void PropertyContainer::deleteRowChildren (bool keepHeader)
     {
         anchors.clear();
+        shownValues.clear();
         for (int i = rows.getNumChildComponents(); --i >= 0;)
         {
             auto* c = rows.getChildComponent (i);
@@ -124,6 +125,7 @@ namespace quill
 
         building = true;
         anchors.clear();
+        shownValues.clear();
         rows.setSize (getWidth(), getHeight());
 
         FilterInfo descriptor;
@@ -189,8 +191,11 @@ namespace quill
                 addActionRow (it->second.name, it->second.text, it->second.width, it->second.flags, it->second.handler);
 
             auto* property = copies.getUnchecked (i);
+            const juce::ScopedValueSetter<int> owning (rowOwner, i);
+            const int firstChild = rows.getNumChildComponents();
             if (property->isListed() || layerIndex != -1)
                 property->createEditorRow (*this);
+            markRowsFrom (firstChild, i);
 
             if (actions != nullptr)
             {
@@ -199,6 +204,7 @@ namespace quill
                 IFilterActionHandler* handler = nullptr;
                 if (actions->getActionButton (property->getName(), text, width, position, flags, handler))
                     addActionBeside (*property, text, width, flags, handler);
+                markRowsFrom (firstChild, i);
             }
         }
 
@@ -219,8 +225,49 @@ namespace quill
         if (auto* lockable = dynamic_cast<ILockablePropertyGroup*> (target))
             setRowsEnabled (! lockable->isLocked());
 
+        // The copies are what the rows now show: a commit holds each row against them.
+        shownValues.clear();
+        shownValues.swapWith (copies);
+
         building = false;
         return 0;
+    }
+
+    namespace
+    {
+        const juce::Identifier rowOwnerKey ("quill.rowOwner");
+    }
+
+    int PropertyContainer::getRowOwner (const juce::Component& rowComponent)
+    {
+        const auto* owner = rowComponent.getProperties().getVarPointer (rowOwnerKey);
+        return owner != nullptr ? (int) *owner : -1;
+    }
+
+    void PropertyContainer::markRowsFrom (int firstChild, int index)
+    {
+        for (int k = firstChild; k < rows.getNumChildComponents(); ++k)
+            if (auto* c = rows.getChildComponent (k); c != header && ! c->getProperties().contains (rowOwnerKey))
+                c->getProperties().set (rowOwnerKey, index);
+    }
+
+    juce::Component* PropertyContainer::findRowOf (const Property& property, const juce::String& suffix) const
+    {
+        // Outside a build or a commit there is no property to tie the row to: the name decides.
+        const auto name = property.getAltName() + suffix;
+        for (auto* c : rows.getChildren())
+            if (c->getName() == name && (rowOwner == -1 || (c != header && getRowOwner (*c) == rowOwner)))
+                return c;
+        return nullptr;
+    }
+
+    juce::Component* PropertyContainer::findRowBeside (const juce::Component& beside, const juce::String& name) const
+    {
+        const int owner = getRowOwner (beside);
+        for (auto* c : rows.getChildren())
+            if (c->getName() == name && c != header && getRowOwner (*c) == owner)
+                return c;
+        return nullptr;
     }
 
     void PropertyContainer::listenToMice (juce::Component& c)
@@ -511,9 +558,24 @@ namespace quill
             const auto sa = shown (a), sb = shown (b);
             if (sa.size() != sb.size())
                 return false;
-            for (auto* p : sa)
+            juce::StringArray na, nb;
+            for (auto* p : sa) na.add (p->getAltName());
+            for (auto* p : sb) nb.add (p->getAltName());
+            for (int i = 0; i < sa.size(); ++i)
             {
-                const int j = Property::findPropertyIndexByName (sb, p->getAltName(), Property::byAltName);
+                auto* p = sa.getUnchecked (i);
+                // Two properties may share a name: the n-th of a name is held against the n-th.
+                int j = i;
+                if (nb[i] != na[i])
+                {
+                    int occurrence = 0;
+                    for (int k = 0; k < i; ++k)
+                        occurrence += na[k] == na[i] ? 1 : 0;
+                    j = -1;
+                    for (int k = 0; k < nb.size() && j < 0; ++k)
+                        if (nb[k] == na[i] && occurrence-- == 0)
+                            j = k;
+                }
                 if (j < 0)
                     return false;
                 try
@@ -557,8 +619,7 @@ namespace quill
                 continue;
             auto* copy = copies.getUnchecked (i);
             const int before = copy->getChangeCounter();
-            copy->applyEditorValues (*this);
-            if (copy->getChangeCounter() != before)
+            if (readRowsOf (i, *copy) && copy->getChangeCounter() != before)
                 changedNames.add (copy->getAltName());
         }
 
@@ -609,6 +670,33 @@ namespace quill
             scheduleRebuild();
     }
 
+    bool PropertyContainer::readRowsOf (int index, Property& copy)
+    {
+        // Rows built for another listing (one that changed since, a rebuild pending) are not
+        // this property's.
+        auto* shown = shownValues[index];
+        if (shown == nullptr || shown->getTypeId() != copy.getTypeId())
+            return false;
+        const auto altName = shown->getAltName();
+        if (altName != copy.getAltName())
+            return false;
+
+        const juce::ScopedValueSetter<int> reading (rowOwner, index);
+
+        // A row the user left alone is not read back: the property may have changed elsewhere
+        // since the row was built (its rebuild pending), and the row's old value would undo that.
+        // Reading the row into what it showed tells whether it changed, and keeps what it shows
+        // now for the next commit.
+        const int counter = shown->getChangeCounter();
+        const bool exported = shown->isExported();
+        shown->applyEditorValues (*this);
+        if (shown->getChangeCounter() == counter && shown->isExported() == exported && shown->getAltName() == altName)
+            return false;
+
+        copy.applyEditorValues (*this);
+        return true;
+    }
+
     //==============================================================================
     void PropertyContainer::notifyModalDialog (bool opening, ModalDialogContext* context)
     {
@@ -627,7 +715,7 @@ namespace quill
         {
             ModalDialogContext context;
             notifyModalDialog (true, &context);
-            if (auto* box = dynamic_cast<ColorBoxTextEditor*> (findRowComponent (name.dropLastCharacters (6))))
+            if (auto* box = dynamic_cast<ColorBoxTextEditor*> (findRowBeside (*button, name.dropLastCharacters (6))))
                 if (box->chooseColour())
                     colourChosen (*box);
             notifyModalDialog (false, &context);
@@ -738,7 +826,10 @@ namespace quill
         juce::OwnedArray<Property> copies;
         if (target->cloneChainedProperties (&copies) != 0)
             return;
-        const int index = Property::findPropertyIndexByName (copies, editor->getName(), Property::byAltName);
+        // The editor's own property, though another may share its name.
+        int index = getRowOwner (*editor);
+        if (copies[index] == nullptr || copies[index]->getAltName() != editor->getName())
+            index = Property::findPropertyIndexByName (copies, editor->getName(), Property::byAltName);
         auto* copy = copies[index];
         auto* value = copy != nullptr ? copy->asStringProperty() : nullptr;
         if (value == nullptr)

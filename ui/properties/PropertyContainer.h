@@ -32,6 +32,9 @@ namespace quill
 
         Row components are named after their properties: the main editor with the alternative name,
         its label with that name and "lbl", a toggle with "#Bool", a colour's button with "#Color".
+        Names need not be unique (two filters of a style may offer a property of one name), so each
+        row component also carries the listing position of the property it was built for, and a
+        commit reads every property from its own rows only, and only where the user changed them.
         Message thread only.
     */
     class PropertyContainer : public juce::Component,
@@ -104,6 +107,10 @@ namespace quill
 
         /** The first rows child with exactly that name, or null. */
         juce::Component* findRowComponent (const juce::String& name) const;
+
+        /** The listing position of the property whose row the component belongs to, or -1 for
+            rows of no property (action rows, notes, the header). */
+        static int getRowOwner (const juce::Component& rowComponent);
 
         /** How one edit is committed. */
         struct CommitOptions
@@ -204,6 +211,14 @@ namespace quill
         /** True while a row is being dragged or holds the pressed mouse. */
         bool rowsHandleTheMouse() const;
         void runCommit (const CommitOptions& options);
+        /** Reads the rows of the property at that listing position into its copy, when the user
+            changed them since they were built or last read; true when it did. */
+        bool readRowsOf (int index, Property& copy);
+        /** The rows child of that name built for the property being built or read (rowOwner). */
+        juce::Component* findRowOf (const Property& property, const juce::String& suffix = {}) const;
+        /** The rows child of that name built for the same property as `beside`. */
+        juce::Component* findRowBeside (const juce::Component& beside, const juce::String& name) const;
+        void markRowsFrom (int firstChild, int index);
 
         // Row building helpers
         int nextRowTop() const;
@@ -246,6 +261,11 @@ namespace quill
         juce::Font rowFont { 13.0f, juce::Font::plain };
         std::unique_ptr<RebuildTimer> rebuildTimer;
         std::vector<CommitOptions> pendingCommits;   // each without a drag's saver
+        /** What each property's rows showed when they were built or last read, by listing
+            position (null where the property has no rows). */
+        juce::OwnedArray<Property> shownValues;
+        /** The listing position of the property whose rows are being built or read, else -1. */
+        int rowOwner = -1;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PropertyContainer)
     };

@@ -180,7 +180,7 @@ namespace quill
     void PropertyContainer::applyBoolRow (Property& property)
     {
         auto* value = property.asBoolProperty();
-        auto* toggle = dynamic_cast<juce::Button*> (findRowComponent (property.getAltName() + "#Bool"));
+        auto* toggle = dynamic_cast<juce::Button*> (findRowOf (property, "#Bool"));
         if (value == nullptr || toggle == nullptr)
             return;
         value->setValue (toggle->getToggleState());
@@ -222,7 +222,7 @@ namespace quill
         if constexpr (std::is_same_v<T, int>)         value = property.asIntProperty();
         else if constexpr (std::is_same_v<T, float>)  value = property.asFloatProperty();
         else                                          value = property.asDoubleProperty();
-        auto* slider = dynamic_cast<juce::Slider*> (findRowComponent (property.getAltName()));
+        auto* slider = dynamic_cast<juce::Slider*> (findRowOf (property));
         if (value == nullptr || slider == nullptr)
             return;
 
@@ -243,7 +243,7 @@ namespace quill
 
     void PropertyContainer::applyIntRow (Property& property)
     {
-        if (auto* images = dynamic_cast<ImageListPropertyEditor*> (findRowComponent (property.getAltName())))
+        if (auto* images = dynamic_cast<ImageListPropertyEditor*> (findRowOf (property)))
         {
             if (auto* value = property.asIntProperty(); value != nullptr && images->getSelectedItemId() >= 0
                                                         && images->getSelectedItemId() != value->getValue())
@@ -308,7 +308,7 @@ namespace quill
     void PropertyContainer::applyColourRow (Property& property)
     {
         auto* value = property.asColourProperty();
-        auto* box = dynamic_cast<ColorBoxTextEditor*> (findRowComponent (property.getAltName()));
+        auto* box = dynamic_cast<ColorBoxTextEditor*> (findRowOf (property));
         if (value == nullptr || box == nullptr)
             return;
         value->setValue (box->getColour());
@@ -364,14 +364,14 @@ namespace quill
     void PropertyContainer::applyTextRow (Property& property)
     {
         auto* value = property.asStringProperty();
-        if (auto* picker = dynamic_cast<GraphicSelectorBasedPropertyEditor*> (findRowComponent (property.getAltName())))
+        if (auto* picker = dynamic_cast<GraphicSelectorBasedPropertyEditor*> (findRowOf (property)))
         {
             if (value != nullptr && picker->getValue() != value->getValue())
                 value->setValue (picker->getValue());
             readExportAndLabel (property);
             return;
         }
-        auto* editor = dynamic_cast<juce::TextEditor*> (findRowComponent (property.getAltName()));
+        auto* editor = dynamic_cast<juce::TextEditor*> (findRowOf (property));
         if (value == nullptr || editor == nullptr)
             return;
         // An emptied box keeps the old text: an empty string is never stored from a row.
@@ -407,7 +407,7 @@ namespace quill
     void PropertyContainer::applyBrushFamilyRow (Property& property)
     {
         auto* value = property.asStringProperty();
-        auto* editor = dynamic_cast<BrushSelectorPropertyEditor*> (findRowComponent (property.getAltName()));
+        auto* editor = dynamic_cast<BrushSelectorPropertyEditor*> (findRowOf (property));
         if (value == nullptr || editor == nullptr)
             return;
         value->setValue (editor->getValue());
@@ -443,7 +443,7 @@ namespace quill
     void PropertyContainer::applyEnumRow (Property& property)
     {
         auto* value = property.asEnumProperty();
-        auto* combo = dynamic_cast<juce::ComboBox*> (findRowComponent (property.getAltName()));
+        auto* combo = dynamic_cast<juce::ComboBox*> (findRowOf (property));
         if (value == nullptr || combo == nullptr)
             return;
         auto copy = value->getValue();
@@ -473,7 +473,7 @@ namespace quill
     void PropertyContainer::applyFileRow (Property& property)
     {
         auto* value = property.asFileSourceProperty();
-        auto* editor = dynamic_cast<FileNamePropertyEditor*> (findRowComponent (property.getAltName()));
+        auto* editor = dynamic_cast<FileNamePropertyEditor*> (findRowOf (property));
         if (value == nullptr || editor == nullptr)
             return;
         if (value->getValue().getPath() != editor->getFileName())
@@ -522,7 +522,7 @@ namespace quill
 
     void PropertyContainer::applyPaletteRow (Property& property)
     {
-        if (auto* editor = dynamic_cast<PaletteEditor*> (findRowComponent (property.getAltName())))
+        if (auto* editor = dynamic_cast<PaletteEditor*> (findRowOf (property)))
             editor->readInto (property);
     }
 
@@ -592,7 +592,7 @@ namespace quill
     void PropertyContainer::addActionBeside (const Property& property, const juce::String& text, int width, int flags,
                                              IFilterActionHandler* handler)
     {
-        auto* editor = findRowComponent (property.getAltName());
+        auto* editor = findRowOf (property);
         if (editor == nullptr)
             return;
         editor->setSize (editor->getWidth() - (width + 4), editor->getHeight());
@@ -606,12 +606,11 @@ namespace quill
 
     void PropertyContainer::readExportAndLabel (Property& property)
     {
-        auto* exportToggle = dynamic_cast<juce::Button*> (findRowComponent (property.getAltName() + "#Export"));
+        auto* exportToggle = dynamic_cast<juce::Button*> (findRowOf (property, "#Export"));
         if (exportToggle == nullptr)
             return;
-        const auto altName = property.getAltName();
         property.setExported (exportToggle->getToggleState());
-        if (auto* label = dynamic_cast<juce::Label*> (findRowComponent (altName + "lbl")))
+        if (auto* label = dynamic_cast<juce::Label*> (findRowOf (property, "lbl")))
             property.setAltName (label->getText());
     }
 }
