@@ -803,3 +803,183 @@ namespace quill::test
         EXPECT_GT (meanDifference (*shown, *look), 10.0) << "the half-transparent look shows through the painting layer";
     }
 }
+
+#include "graph/result/PaintingLayers.h"
+#include "psd/PSDFileLoader.h"
+#include "psdproject/PSDExporter.h"
+
+namespace quill::test
+{
+    namespace
+    {
+        PropertyPage* shownPage()   { return dynamic_cast<PropertyPage*> (PropertiesPageSlot::get()); }
+
+        /** The page's container of that title, or null. */
+        PropertyContainer* containerTitled (const juce::String& title)
+        {
+            auto* page = shownPage();
+            for (int i = 0; page != nullptr && i < page->getNumContainers(); ++i)
+                if (page->getContainer (i)->getHeader()->getTitleLabel().getText() == title)
+                    return page->getContainer (i);
+            return nullptr;
+        }
+
+        void collectSliders (juce::Component& c, juce::Array<juce::Slider*>& out)
+        {
+            for (auto* child : c.getChildren())
+            {
+                if (auto* s = dynamic_cast<juce::Slider*> (child))
+                    out.add (s);
+                collectSliders (*child, out);
+            }
+        }
+
+        /** The names of every row of every container on the page. */
+        juce::StringArray pageRowNames()
+        {
+            juce::StringArray names;
+            std::function<void (juce::Component&)> walk = [&] (juce::Component& c)
+            {
+                for (auto* child : c.getChildren())
+                {
+                    if (child->getName().isNotEmpty())
+                        names.add (child->getName());
+                    walk (*child);
+                }
+            };
+            auto* page = shownPage();
+            for (int i = 0; page != nullptr && i < page->getNumContainers(); ++i)
+                walk (page->getContainer (i)->getRows());
+            return names;
+        }
+
+        /** The names of the filters of the active object's graph. */
+        juce::StringArray graphFilterNames (Object& object)
+        {
+            juce::StringArray names;
+            juce::ReferenceCountedArray<GenericFilter> filters;
+            if (auto* graph = dynamic_cast<GraphManager*> (object.getGraphManager()))
+                graph->getAllFilters (filters);
+            for (auto* f : filters)
+                names.add (f->getName());
+            return names;
+        }
+    }
+
+    struct PaneFollowsLookTest : LookStateTest
+    {
+        /** A style browser's entry for the look, as the Styles pane hands it over. */
+        struct Entry : IStyleFactoryProvider
+        {
+            StyleDBItem* item = nullptr;
+            std::unique_ptr<StyleDBStyleFactory> getStyleFactory() override  { return item->createStyleFactory(); }
+        };
+
+        Entry entryFor (const juce::String& look)
+        {
+            Entry entry;
+            auto* node = findLook (look);
+            EXPECT_NE (node, nullptr) << look;
+            entry.item = node != nullptr ? node->getItem() : nullptr;
+            return entry;
+        }
+
+        /** The page lists the look and not the other one; with `drag`, a slider of the look's
+            container then changes the picture in the viewport (one more undoable step). */
+        void expectPageOfLook (const juce::String& look, const juce::String& gone, bool drag)
+        {
+            SCOPED_TRACE ("the look " + look);
+            ASSERT_TRUE (rendersSettled());
+            const auto titles = pageTitles();
+            EXPECT_FALSE (titles.contains (gone)) << titles.joinIntoString ("|") << " graph " << graphFilterNames (*content().getActiveObject()).joinIntoString ("|") << " undo " << undoText();
+            auto* container = containerTitled (look);
+            ASSERT_NE (container, nullptr) << titles.joinIntoString ("|");
+            if (! drag)
+                return;
+            juce::Array<juce::Slider*> sliders;
+            collectSliders (container->getRows(), sliders);
+            ASSERT_FALSE (sliders.isEmpty());
+            auto* viewport = content().getViewport2D();
+            content().renderPreview();
+            ASSERT_TRUE (rendersSettled());
+            auto before = viewport->copyPreviewImage();
+            ASSERT_NE (before, nullptr);
+            auto* slider = sliders.getFirst();
+            const auto value = slider->getValue();
+            const auto far = value - slider->getMinimum() > slider->getMaximum() - value ? slider->getMinimum() : slider->getMaximum();
+            dragSlider (*slider, far);
+            ASSERT_TRUE (rendersSettled());
+            auto after = viewport->copyPreviewImage();
+            ASSERT_NE (after, nullptr);
+            EXPECT_FALSE (samePixels (*before, *after)) << "the slider " << slider->getName() << " moved nothing";
+        }
+
+        bool invoke (int command)
+        {
+            const bool done = AppCommandManager::get()->invokeDirectly (command, false);
+            return rendersSettled() && done;
+        }
+    };
+
+    // The painting tab's layer over a look is a painting layer: it bears the painting's name in
+    // Style Layers and in a layer-by-layer PSD, and the pages show its painting once, without the
+    // helpers that lay it over the look or the look beneath a second time.
+    TEST_F (PaneFollowsLookTest, APaintingLayerIsNamedAfterItsPaintingAndShowsNoHelpers)
+    {
+        openWithLook ("Cartoon");
+        auto* control = content().getBitmapEditorControl();
+        ASSERT_NE (control, nullptr);
+        gui().getEditorTabs().setCurrentTab (EditorTab::freehandPainting);
+        ASSERT_TRUE (paintRedSquare (*control));
+        gui().getEditorTabs().setCurrentTab (EditorTab::compositing);
+        ASSERT_TRUE (rendersSettled());
+
+        auto* object = content().getActiveObject();
+        ASSERT_NE (object, nullptr);
+        ASSERT_EQ (object->getNumLayers(), 2);
+        auto* layers = content().getLayerBrowser();
+        ASSERT_NE (layers, nullptr);
+        ASSERT_EQ (layers->getObject(), object);
+        EXPECT_EQ (object->getLayer (0)->getName(), "Painting");
+        EXPECT_EQ (object->getLayer (1)->getName(), "Cartoon");
+
+        // The layer's row clicked: its painting alone.
+        layers->selectLayerByIndex (0, true);
+        EXPECT_EQ (pageTitles(), juce::StringArray ("Painting"));
+        EXPECT_FALSE (pageRowNames().contains ("Show"));
+
+        // The whole object on the page (the simple layout's): the look once, no helpers.
+        ASSERT_TRUE (content().perform (juce::ApplicationCommandTarget::InvocationInfo (CommandIds::simpleLayout)));
+        ASSERT_TRUE (rendersSettled());
+        const auto titles = pageTitles();
+        EXPECT_TRUE (titles.contains ("Painting")) << titles.joinIntoString ("|");
+        EXPECT_EQ (std::count (titles.begin(), titles.end(), juce::String ("Cartoon")), 1) << titles.joinIntoString ("|");
+        EXPECT_FALSE (titles.contains ("Transparent ground")) << titles.joinIntoString ("|");
+        EXPECT_FALSE (pageRowNames().contains ("Show"));
+
+        // A layer-by-layer PSD names its layers as the panel does (bottom first).
+        auto folder = testTempFolder().getChildFile ("painting-layer-psd");
+        folder.deleteRecursively();
+        ASSERT_TRUE (folder.createDirectory());
+        auto merged = content().getViewport2D()->copyPreviewImage();
+        ASSERT_NE (merged, nullptr);
+        PSDExportRequest request;
+        request.exportMode = 3;
+        request.outputPath = folder.getChildFile ("layers.psd");
+        request.variation = content().getProject()->getCurrentVariation();
+        request.activeObject = object;
+        request.mergedImage = merged.get();
+        request.useCurrentImages = true;
+        ASSERT_EQ (PSDExporter::exportFile (request), 0);
+        PSDFileLoader loader (request.outputPath.getFullPathName(), 0);
+        auto file = loader.load (0, {});
+        ASSERT_NE (file, nullptr);
+        juce::Array<PSDLayer*> written;
+        file->collectLayers (written);
+        juce::StringArray names;
+        for (auto* l : written)
+            names.add (l->getName());
+        EXPECT_EQ (names, juce::StringArray ("Cartoon", "Painting"));
+        folder.deleteRecursively();
+    }
+}

@@ -1,0 +1,66 @@
+#include "graph/result/PaintingLayers.h"
+#include "graph/result/ResultFilter.h"
+#include "model/pins/InputPin.h"
+#include "model/pins/OutputPin.h"
+
+namespace quill
+{
+    namespace
+    {
+        OutputPin* feedingPin (GenericFilter& filter, int input)
+        {
+            auto* pin = juce::isPositiveAndBelow (input, filter.getNumInputPins()) ? filter.getInputPin (input) : nullptr;
+            return pin != nullptr ? pin->getConnectedOutputPin() : nullptr;
+        }
+
+        /** True when `pin` feeds the filter's input directly or through filters upstream of it. */
+        bool reaches (OutputPin* pin, GenericFilter& filter, int input)
+        {
+            auto* fed = feedingPin (filter, input);
+            if (fed == nullptr)
+                return false;
+            if (fed == pin)
+                return true;
+            auto* owner = fed->getOwner();
+            if (owner == nullptr || owner->getKind() == GenericFilter::sourceKind)
+                return false;
+            juce::ReferenceCountedArray<GenericFilter> upstream;
+            owner->collectUpstreamFilters (upstream);
+            upstream.addIfNotAlreadyThere (owner);
+            for (auto* f : upstream)
+                for (int i = 0; i < f->getNumInputPins(); ++i)
+                    if (feedingPin (*f, i) == pin)
+                        return true;
+            return false;
+        }
+    }
+
+    GenericFilter* findPaintingOverLayer (ResultFilter& result, int layer, int* beneath)
+    {
+        auto* painter = result.getInputFilter (layer);
+        if (painter == nullptr || painter->getKind() == GenericFilter::complexKind || painter->getTypeIndex() != paintingFilterType)
+            return nullptr;
+        auto* cloning = feedingPin (*painter, 1);
+        if (cloning == nullptr)
+            return nullptr;
+        for (int j = 0; j < result.getNumInputPins(); ++j)
+            if (j != layer && feedingPin (result, j) == cloning && reaches (cloning, *painter, 0))
+            {
+                if (beneath != nullptr)
+                    *beneath = j;
+                return painter;
+            }
+        return nullptr;
+    }
+
+    void collectLayerPageFilters (ResultFilter& result, int layer, juce::ReferenceCountedArray<GenericFilter>& out)
+    {
+        if (auto* painter = findPaintingOverLayer (result, layer))
+        {
+            out.clear();
+            out.add (painter);
+            return;
+        }
+        result.collectInputFilters (layer, out);
+    }
+}
