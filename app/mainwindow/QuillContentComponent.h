@@ -384,6 +384,11 @@ namespace quill
             layout's page shows the active object with its layers' filters and masks. */
         void refreshStandardPropertyPage();
 
+        /** A style was applied to an object (the document tells of it, whatever applied it): for
+            the active object both layouts' pages show the new style's properties, and no other. */
+        void activeObjectStyleChanged (Object& object);
+        bool refreshingForStyle = false;
+
         /** What the render priorities depend on (flags only: the render manager may ask from
             another thread). */
         RenderPriorities::State getRenderPriorityState() const;
@@ -439,7 +444,8 @@ namespace quill
         int refreshFlags = 0;       // bit 0: the picture changed while the simple layout was away; bit 1: a folder style was applied
         GuideSelectorInstallation guideSelectorInstallation;   // the guide filters' "..." button
         // The viewport's size for the preview scale a new canvas size fits (after the frame it asks).
-        WindowDocumentShell documentShell { [this] { return getViewport2D(); }, [this] { showResultView(); }, [this] { updateQuickStartGuide(); } };
+        WindowDocumentShell documentShell { [this] { return getViewport2D(); }, [this] { showResultView(); }, [this] { updateQuickStartGuide(); },
+                                            [this] (Object& object) { activeObjectStyleChanged (object); } };
         DocumentShell::Scoped documentShellInstallation { documentShell };
         GenericFilter::Ptr requestedPaintingFilter;             // asked for by openInPaintingEditor until the tab opens it
 

@@ -7,7 +7,6 @@
 #include "styledb/StyleDB.h"
 #include "styledb/StyleDBGraphicsStyle.h"
 #include "core/Log.h"
-#include "app/mainwindow/PropertiesPageFilling.h"
 #include "document/Object2D.h"
 #include "document/Project.h"
 #include "foundation/MessageBoxes.h"
@@ -223,16 +222,28 @@ namespace quill
             return;
         }
         applied = true;
+        active->rebuildLayersAndRefresh();
+        // Recording the look tells the pages (activeObjectStyleChanged); a layer's content
+        // replaced under a look that stays is shown here.
         if ((single || ! standard) && factory->getItem() != nullptr)
             active->setAppliedPresetOrStyle (factory->getItem()->getUuid());
-        active->rebuildLayersAndRefresh();
-        if (! standard)
-        {
-            fillPropertiesPage (active, PropertiesPageSlot::get(), true);
-            renderPreview();
-        }
-        else
+        else if (standard)
             refreshStandardPropertyPage();
+        else
+            refreshSimplePropertyPage();
+        if (! standard)
+            renderPreview();
+    }
+
+    void QuillContentComponent::activeObjectStyleChanged (Object& object)
+    {
+        // Whatever applied it (a click, a double-click, a drop, a replace), the pages list the new
+        // style's properties and no other: rows of the old one would edit filters that are gone.
+        if (&object != getActiveObject() || refreshingForStyle)
+            return;
+        const juce::ScopedValueSetter<bool> refreshing (refreshingForStyle, true);
+        refreshStandardPropertyPage();
+        refreshSimplePropertyPage();
     }
 
     void QuillContentComponent::applyStyleFromFolder (StyleDBStyleFactory* factory, juce::ModifierKeys)
@@ -258,9 +269,6 @@ namespace quill
 
             ProjectStateSaver step (caption ("Replace the entire style with {0}", factory));
             replaceSelectedLayerContent (nullptr, factory, applied);
-            fillPropertiesPage (active, PropertiesPageSlot::get(), true);   // which makes the layers anew
-            if (auto* browser = getLayerBrowser())
-                browser->synchronise();
             if (! applied)
                 step.setNoChange();
         }

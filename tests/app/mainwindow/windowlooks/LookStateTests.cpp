@@ -921,6 +921,75 @@ namespace quill::test
         }
     };
 
+    // Whatever changes the active object's look, the pages list that look's properties and no
+    // other, and their sliders move the picture: in the standard layout a double-click in the
+    // Styles pane, a drop on the viewport, a whole-style replace in Style Layers, undo and redo; in the
+    // simple layout a card's click, undo and redo.
+    TEST_F (PaneFollowsLookTest, ThePagesListTheLookThatIsThereAfterEveryChange)
+    {
+        openWithLook ("Pencil Sketch");
+        auto* object = content().getActiveObject();
+        ASSERT_NE (object, nullptr);
+        StyleBrowserCallbacks& browser = content();
+        auto* layers = content().getLayerBrowser();
+        ASSERT_NE (layers, nullptr);
+
+        // A slider's drag is a step of its own, which a redo cannot follow: undo without one,
+        // redo with one, and undo again taking back the drag and the look.
+        struct Way { const char* name; std::function<void()> change; const char* look; const char* gone; bool drag; };
+        auto undoLook = [this] (bool afterDrag)
+        {
+            if (afterDrag)
+                EXPECT_TRUE (invoke (CommandIds::undo));
+            EXPECT_TRUE (invoke (CommandIds::undo));
+        };
+        const Way standard[] = {
+            { "double-click", [&] { auto e = entryFor ("Dot Halftone"); browser.styleDoubleClicked (nullptr, &e, nullptr); }, "Dot Halftone", "Pencil Sketch", true },
+            { "drop on the viewport", [&] { auto e = entryFor ("Watercolour"); content().applyDroppedStyle (object, &e); }, "Watercolour", "Dot Halftone", true },
+            // The random style's button, when the draw is Cartoon.
+            { "replace in Style Layers", [&] { layers->applyRandomStyleByModifiers (findLook ("Cartoon")->getItem()); }, "Cartoon", "Watercolour", true },
+            { "undo", [&] { undoLook (true); }, "Watercolour", "Cartoon", false },
+            { "redo", [&] { EXPECT_TRUE (invoke (CommandIds::redo)); }, "Cartoon", "Watercolour", true },
+            { "undo after a drag", [&] { undoLook (true); }, "Watercolour", "Cartoon", true },
+        };
+        for (const auto& way : standard)
+        {
+            SCOPED_TRACE (way.name);
+            way.change();
+            expectPageOfLook (way.look, way.gone, way.drag);
+        }
+
+        ASSERT_TRUE (content().perform (juce::ApplicationCommandTarget::InvocationInfo (CommandIds::simpleLayout)));
+        auto* simple = content().getSimpleGUI();
+        ASSERT_NE (simple, nullptr);
+        auto& strips = simple->getStyleBrowser();
+        auto* strip = strips.getStrip (strips.getCurrentIndex());
+        ASSERT_NE (strip, nullptr);
+        auto clickCard = [&] (const juce::String& name)
+        {
+            for (int i = 0; i < strip->getModelCount(); ++i)
+                if (auto* item = strip->getModel (i)->getNode()->getItem(); item != nullptr && item->getNameCopy() == name)
+                {
+                    strip->getPanel (i)->getThumbnail().click();   // applies 25 ms later
+                    EXPECT_TRUE (runMessageLoopUntil ([&] { return content().getActiveObject()->getAppliedPresetOrStyleId() == item->getUuid(); }, 5000));
+                    return;
+                }
+            ADD_FAILURE() << "no card " << name;
+        };
+        const Way simpleWays[] = {
+            { "a card's click", [&] { clickCard ("Cartoon"); }, "Cartoon", "Watercolour", true },
+            { "undo in the simple layout", [&] { undoLook (true); }, "Watercolour", "Cartoon", false },
+            { "redo in the simple layout", [&] { EXPECT_TRUE (invoke (CommandIds::redo)); }, "Cartoon", "Watercolour", true },
+            { "undo after a drag in the simple layout", [&] { undoLook (true); }, "Watercolour", "Cartoon", true },
+        };
+        for (const auto& way : simpleWays)
+        {
+            SCOPED_TRACE (way.name);
+            way.change();
+            expectPageOfLook (way.look, way.gone, way.drag);
+        }
+    }
+
     // The painting tab's layer over a look is a painting layer: it bears the painting's name in
     // Style Layers and in a layer-by-layer PSD, and the pages show its painting once, without the
     // helpers that lay it over the look or the look beneath a second time.
