@@ -14,6 +14,7 @@
 #include "graph/RenderTargetRegistry.h"
 #include "graph/complex/ComplexFilter.h"
 #include "graph/result/ResultFilter.h"
+#include "graph/result/PaintingLayers.h"
 #include "graph/sources/BaseImageSourceFilter.h"
 #include "model/ObjectStateSaver.h"
 #include "model/ProjectStateSaver.h"
@@ -214,9 +215,13 @@ namespace quill
 
         const bool standard = layoutMode == LayoutMode::standard && standardGUI != nullptr;
         ProjectStateSaver step (caption (standard ? "Replace the selected layer content with {0}" : "Applying {0}", factory));
-        // The layer browser's selected layer; without one the first.
+        // The layer browser's selected layer; without one the first. The simple layout's look is
+        // the one beneath the user's paint: it is replaced, and the paint lies over the new one.
         const bool single = active->getNumLayers() <= 1;
-        if (graph->applyStyleToLayer (factory, selectedLayerIndex(), 0, 0, nullptr) != 0)
+        const int layer = selectedLayerIndex();
+        auto* result = active->getResultFilter();
+        const bool beneathPaint = ! standard && result != nullptr && findPaintingOverLayer (*result, layer) != nullptr;
+        if ((beneathPaint ? applyStyleBeneathPainting (*graph, factory, layer) : graph->applyStyleToLayer (factory, layer, 0, 0, nullptr)) != 0)
         {
             step.setNoChange();
             return;

@@ -1,4 +1,5 @@
 #include "graph/result/PaintingLayers.h"
+#include "graph/GraphManager.h"
 #include "graph/result/ResultFilter.h"
 #include "model/pins/InputPin.h"
 #include "model/pins/OutputPin.h"
@@ -62,5 +63,29 @@ namespace quill
             return;
         }
         result.collectInputFilters (layer, out);
+    }
+
+    int applyStyleBeneathPainting (GraphManager& graph, IStyleFactory* factory, int paintingLayer, GenericFilter::Ptr* created)
+    {
+        auto* result = dynamic_cast<ResultFilter*> (graph.getResultFilter());
+        int beneath = -1;
+        if (result == nullptr || findPaintingOverLayer (*result, paintingLayer, &beneath) == nullptr)
+            return GraphErrorCode::layerOutOfRange;
+
+        // The painting layer's links to the old look's picture are taken off first, so that
+        // replacing the look removes all of it.
+        juce::ReferenceCountedObjectPtr<OutputPin> old (feedingPin (*result, beneath));
+        juce::ReferenceCountedArray<InputPin> taken;
+        for (auto* input : old->getConnectedInputs())
+            if (input->getOwner() != result)
+                taken.add (input);
+        for (auto* input : taken)
+            input->disconnect();
+
+        const int code = graph.applyStyleToLayer (factory, beneath, 0, 0, created);
+        auto* picture = code == 0 ? feedingPin (*result, beneath) : old.get();
+        for (auto* input : taken)
+            graph.connectPins (picture, input);
+        return code;
     }
 }

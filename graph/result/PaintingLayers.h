@@ -4,6 +4,8 @@
 
 namespace quill
 {
+    class GraphManager;
+    class IStyleFactory;
     class ResultFilter;
 
     /** The filter type of freehand painting ("Bitmap Editor"). */
@@ -21,4 +23,12 @@ namespace quill
         another layer only its painting filter; the picture beneath is the other layer's, and the
         filters between belong to the graph, not to the layer's look. */
     void collectLayerPageFilters (ResultFilter& result, int layer, juce::ReferenceCountedArray<GenericFilter>& out);
+
+    /** Applies the style in place of the look of the layer a painting layer lies over
+        (GraphManager::applyStyleToLayer, position 0, placement 0), and lays the painting over the
+        new look: what the painting took from the old look's picture it takes from the new one.
+        5 when `paintingLayer` is no painting layer laid over another; the style's codes pass
+        through, and on a failure the painting keeps the old look beneath it. */
+    int applyStyleBeneathPainting (GraphManager& graph, IStyleFactory* factory, int paintingLayer,
+                                   GenericFilter::Ptr* created = nullptr);
 }

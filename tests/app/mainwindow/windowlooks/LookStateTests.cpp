@@ -1051,4 +1051,58 @@ namespace quill::test
         EXPECT_EQ (names, juce::StringArray ("Cartoon", "Painting"));
         folder.deleteRecursively();
     }
+
+    // A look replaced on a painted look leaves the user's paint over the new look, and nothing of
+    // the old one: no layer, no filter, no section of the page.
+    TEST_F (PaneFollowsLookTest, AReplaceOnAPaintedLookKeepsThePaintOverTheNewLookOnly)
+    {
+        openWithLook ("Cartoon");
+        auto* control = content().getBitmapEditorControl();
+        ASSERT_NE (control, nullptr);
+        gui().getEditorTabs().setCurrentTab (EditorTab::freehandPainting);
+        ASSERT_TRUE (paintRedSquare (*control));
+        gui().getEditorTabs().setCurrentTab (EditorTab::compositing);
+        ASSERT_TRUE (rendersSettled());
+
+        ASSERT_TRUE (content().perform (juce::ApplicationCommandTarget::InvocationInfo (CommandIds::simpleLayout)));
+        ASSERT_TRUE (rendersSettled());
+        auto* watercolour = findLook ("Watercolour");
+        ASSERT_NE (watercolour, nullptr);
+        auto factory = watercolour->getItem()->createStyleFactory();
+        content().applyStyle (factory.get());   // as the card's click does
+        ASSERT_TRUE (rendersSettled());
+        EXPECT_EQ (undoText(), "Replace the entire style with Watercolour");
+
+        auto* object = content().getActiveObject();
+        ASSERT_NE (object, nullptr);
+        object->rebuildLayers();
+        ASSERT_EQ (object->getNumLayers(), 2);
+        EXPECT_EQ (object->getLayer (0)->getName(), "Painting");
+        EXPECT_EQ (object->getLayer (1)->getName(), "Watercolour");
+        EXPECT_FALSE (graphFilterNames (*object).contains ("Cartoon")) << graphFilterNames (*object).joinIntoString ("|");
+        const auto titles = pageTitles();
+        EXPECT_FALSE (titles.contains ("Cartoon")) << titles.joinIntoString ("|");
+        EXPECT_TRUE (titles.contains ("Watercolour")) << titles.joinIntoString ("|");
+        EXPECT_TRUE (titles.contains ("Painting")) << titles.joinIntoString ("|");
+
+        // The paint lies over the new look: the result is the new look's picture but for the stroke.
+        auto* result = object->getResultFilter();
+        ASSERT_NE (result, nullptr);
+        int beneath = -1;
+        ASSERT_NE (findPaintingOverLayer (*result, 0, &beneath), nullptr);
+        ASSERT_EQ (beneath, 1);
+        auto* look = result->getInputFilter (1);
+        ASSERT_NE (look, nullptr);
+        EXPECT_EQ (look->getName(), "Watercolour");
+        auto* out = result->getOutputPin (0);
+        auto* lookOut = look->getOutputPin (0);
+        const auto area = out->getOutputArea();
+        ASSERT_TRUE (area.has_value());
+        auto shown = out->getResult (*area);
+        auto lookPicture = lookOut->getResult (*area);
+        ASSERT_NE (shown, nullptr);
+        ASSERT_NE (lookPicture, nullptr);
+        EXPECT_EQ (shown->getPixelWord (30, 30) | 0xff000000u, 0xffff0000u) << "the stroke";
+        EXPECT_LT (meanDifference (*shown, *lookPicture), 3.0) << "beside the stroke the new look";
+    }
 }
