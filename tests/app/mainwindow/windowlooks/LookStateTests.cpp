@@ -981,6 +981,7 @@ namespace quill::test
             { "undo in the simple layout", [&] { undoLook (true); }, "Watercolour", "Cartoon", false },
             { "redo in the simple layout", [&] { EXPECT_TRUE (invoke (CommandIds::redo)); }, "Cartoon", "Watercolour", true },
             { "undo after a drag in the simple layout", [&] { undoLook (true); }, "Watercolour", "Cartoon", true },
+            { "drop on the simple layout's viewport", [&] { auto e = entryFor ("Bold Cartoon"); content().applyDroppedStyle (content().getActiveObject(), &e); }, "Bold Cartoon", "Watercolour", true },
         };
         for (const auto& way : simpleWays)
         {
@@ -1104,5 +1105,21 @@ namespace quill::test
         ASSERT_NE (lookPicture, nullptr);
         EXPECT_EQ (shown->getPixelWord (30, 30) | 0xff000000u, 0xffff0000u) << "the stroke";
         EXPECT_LT (meanDifference (*shown, *lookPicture), 3.0) << "beside the stroke the new look";
+
+        // Undo and redo bring back one look and its page each, with the paint.
+        struct Step { int command; const char* look; const char* gone; };
+        for (const auto& step : { Step { CommandIds::undo, "Cartoon", "Watercolour" }, Step { CommandIds::redo, "Watercolour", "Cartoon" } })
+        {
+            SCOPED_TRACE (step.look);
+            ASSERT_TRUE (AppCommandManager::get()->invokeDirectly (step.command, false));
+            ASSERT_TRUE (rendersSettled());
+            auto* restored = content().getActiveObject();
+            ASSERT_NE (restored, nullptr);
+            EXPECT_FALSE (graphFilterNames (*restored).contains (step.gone));
+            const auto now = pageTitles();
+            EXPECT_TRUE (now.contains (step.look)) << now.joinIntoString ("|");
+            EXPECT_TRUE (now.contains ("Painting")) << now.joinIntoString ("|");
+            EXPECT_FALSE (now.contains (step.gone)) << now.joinIntoString ("|");
+        }
     }
 }
