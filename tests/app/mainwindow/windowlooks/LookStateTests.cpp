@@ -996,6 +996,8 @@ namespace quill::test
     // helpers that lay it over the look or the look beneath a second time.
     TEST_F (PaneFollowsLookTest, APaintingLayerIsNamedAfterItsPaintingAndShowsNoHelpers)
     {
+        PaintingEnvironment environment;                          // as start-up installs it
+        ResultFilterEnvironment::Scoped installed (environment);
         openWithLook ("Cartoon");
         auto* control = content().getBitmapEditorControl();
         ASSERT_NE (control, nullptr);
@@ -1013,10 +1015,15 @@ namespace quill::test
         EXPECT_EQ (object->getLayer (0)->getName(), "Painting");
         EXPECT_EQ (object->getLayer (1)->getName(), "Cartoon");
 
-        // The layer's row clicked: its painting alone.
+        // The layer's row clicked: its painting alone, which titles the painting session.
         layers->selectLayerByIndex (0, true);
         EXPECT_EQ (pageTitles(), juce::StringArray ("Painting"));
         EXPECT_FALSE (pageRowNames().contains ("Show"));
+        auto* painter = dynamic_cast<BitmapEditorFilter*> (control->getEditedObject());
+        ASSERT_NE (painter, nullptr);
+        juce::String title;
+        ASSERT_EQ (painter->getEditTitle (title), 0);
+        EXPECT_EQ (title, object->getName() + "-Painting:Painting");
 
         // The whole object on the page (the simple layout's): the look once, no helpers.
         ASSERT_TRUE (content().perform (juce::ApplicationCommandTarget::InvocationInfo (CommandIds::simpleLayout)));
