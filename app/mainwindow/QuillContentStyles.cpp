@@ -13,6 +13,7 @@
 #include "graph/RenderSuspendGuard.h"
 #include "graph/RenderTargetRegistry.h"
 #include "graph/complex/ComplexFilter.h"
+#include "graph/GraphManager.h"
 #include "graph/result/ResultFilter.h"
 #include "graph/result/PaintingLayers.h"
 #include "graph/sources/BaseImageSourceFilter.h"
@@ -41,6 +42,26 @@ namespace quill
             auto* item = factory != nullptr ? factory->getItem() : nullptr;
             return TRANS (text).replace ("{0}", item != nullptr ? item->getNameCopy() : juce::String());
         }
+    }
+
+    int QuillContentComponent::replaceStyleUnderPainting (Object& object, StyleDBStyleFactory* factory, GenericFilter::Ptr& filter)
+    {
+        // The user's paint stays: the look beneath it is replaced and every other layer goes.
+        auto* graph = dynamic_cast<GraphManager*> (object.getGraphManager());
+        auto* result = object.getResultFilter();
+        int beneath = -1;
+        if (graph == nullptr || result == nullptr || factory == nullptr || findPaintingOverLayer (*result, 0, &beneath) == nullptr)
+            return GraphErrorCode::nullArgument;
+        factory->setRenderTargetContext (graph->getRenderTargetContext());
+        if (const int code = applyStyleBeneathPainting (*graph, factory, 0, &filter); code != 0)
+            return code;
+        object.rebuildLayers();
+        for (int i = object.getNumLayers() - 1; i >= 1; --i)
+            if (i != beneath)
+                object.removeLayer (object.getLayer (i));
+        object.rebuildLayers();
+        object.setAppliedPresetOrStyle (factory->getItemIdentity(), false);
+        return 0;
     }
 
     bool QuillContentComponent::hasNoImageToRender (Object* object)
@@ -186,7 +207,9 @@ namespace quill
 
         ProjectStateSaver step (caption ("Replace the entire style with {0}", factory), false);
         GenericFilter::Ptr filter;
-        if (const int code = active->applyStyle (factory, &filter, {}); code != 0)
+        auto* result = active->getResultFilter();
+        const bool painted = result != nullptr && findPaintingOverLayer (*result, 0) != nullptr;
+        if (const int code = painted ? replaceStyleUnderPainting (*active, factory, filter) : active->applyStyle (factory, &filter, {}); code != 0)
         {
             writeToLog ("Cannot apply the style (" + juce::String (code) + ")");
             step.setNoChange();

@@ -1062,8 +1062,11 @@ namespace quill::test
 
     // A look replaced on a painted look leaves the user's paint over the new look, and nothing of
     // the old one: no layer, no filter, no section of the page.
-    TEST_F (PaneFollowsLookTest, AReplaceOnAPaintedLookKeepsThePaintOverTheNewLookOnly)
+    struct PaintedLookReplaceTest : PaneFollowsLookTest, ::testing::WithParamInterface<bool> {};
+
+    TEST_P (PaintedLookReplaceTest, AReplaceOnAPaintedLookKeepsThePaintOverTheNewLookOnly)
     {
+        const bool simpleLayout = GetParam();
         openWithLook ("Cartoon");
         auto* control = content().getBitmapEditorControl();
         ASSERT_NE (control, nullptr);
@@ -1072,12 +1075,21 @@ namespace quill::test
         gui().getEditorTabs().setCurrentTab (EditorTab::compositing);
         ASSERT_TRUE (rendersSettled());
 
-        ASSERT_TRUE (content().perform (juce::ApplicationCommandTarget::InvocationInfo (CommandIds::simpleLayout)));
-        ASSERT_TRUE (rendersSettled());
-        auto* watercolour = findLook ("Watercolour");
-        ASSERT_NE (watercolour, nullptr);
-        auto factory = watercolour->getItem()->createStyleFactory();
-        content().applyStyle (factory.get());   // as the card's click does
+        if (simpleLayout)
+        {
+            ASSERT_TRUE (content().perform (juce::ApplicationCommandTarget::InvocationInfo (CommandIds::simpleLayout)));
+            ASSERT_TRUE (rendersSettled());
+            auto* watercolour = findLook ("Watercolour");
+            ASSERT_NE (watercolour, nullptr);
+            auto factory = watercolour->getItem()->createStyleFactory();
+            content().applyStyle (factory.get());   // as the card's click does
+        }
+        else
+        {
+            auto entry = entryFor ("Watercolour");
+            StyleBrowserCallbacks& browser = content();
+            browser.styleDoubleClicked (nullptr, &entry, nullptr);
+        }
         ASSERT_TRUE (rendersSettled());
         EXPECT_EQ (undoText(), "Replace the entire style with Watercolour");
 
@@ -1129,4 +1141,8 @@ namespace quill::test
             EXPECT_FALSE (now.contains (step.gone)) << now.joinIntoString ("|");
         }
     }
+
+    // In the simple layout a card's click, in the standard one a double-click in the Styles pane.
+    INSTANTIATE_TEST_SUITE_P (Layouts, PaintedLookReplaceTest, ::testing::Values (true, false),
+                              [] (const auto& info) { return std::string (info.param ? "Simple" : "Standard"); });
 }
