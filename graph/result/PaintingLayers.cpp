@@ -72,12 +72,25 @@ namespace quill
         if (result == nullptr || findPaintingOverLayer (*result, paintingLayer, &beneath) == nullptr)
             return GraphErrorCode::layerOutOfRange;
 
-        // The painting layer's links to the old look's picture are taken off first, so that
-        // replacing the look removes all of it.
+        // The painting layer's own filters: the painting and its helpers, none of another layer.
+        auto* painter = result->getInputFilter (paintingLayer);
+        juce::ReferenceCountedArray<GenericFilter> own, others;
+        painter->collectUpstreamFilters (own);
+        own.addIfNotAlreadyThere (painter);
+        for (int j = 0; j < result->getNumInputPins(); ++j)
+            if (j != paintingLayer)
+            {
+                juce::ReferenceCountedArray<GenericFilter> chain;
+                result->collectInputFilters (j, chain);
+                others.addArray (chain);
+            }
+
+        // Their links to the old look's picture are taken off first, so that replacing the look
+        // removes all of it.
         juce::ReferenceCountedObjectPtr<OutputPin> old (feedingPin (*result, beneath));
         juce::ReferenceCountedArray<InputPin> taken;
         for (auto* input : old->getConnectedInputs())
-            if (input->getOwner() != result)
+            if (auto* owner = input->getOwner(); own.contains (owner) && ! others.contains (owner))
                 taken.add (input);
         for (auto* input : taken)
             input->disconnect();
