@@ -392,7 +392,6 @@ namespace quill
         /** A style was applied to an object (the document tells of it, whatever applied it): for
             the active object both layouts' pages show the new style's properties, and no other. */
         void activeObjectStyleChanged (Object& object);
-        bool refreshingForStyle = false;
 
         /** What the render priorities depend on (flags only: the render manager may ask from
             another thread). */
@@ -447,6 +446,7 @@ namespace quill
         std::unique_ptr<ContentRoles> roles;   // the content in the role slots, from the end of the constructor
         juce::Time simpleLayoutSwitchTime;
         int refreshFlags = 0;       // bit 0: the picture changed while the simple layout was away; bit 1: a folder style was applied
+        bool refreshingForStyle = false;   // while the pages are filled for a new style
         GuideSelectorInstallation guideSelectorInstallation;   // the guide filters' "..." button
         // The viewport's size for the preview scale a new canvas size fits (after the frame it asks).
         WindowDocumentShell documentShell { [this] { return getViewport2D(); }, [this] { showResultView(); }, [this] { updateQuickStartGuide(); },
