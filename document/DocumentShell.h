@@ -53,6 +53,10 @@ namespace quill
         /** The viewport frame switches to the result view (display mode 2). */
         virtual void showResultView() = 0;
 
+        /** A style was applied to a variation's active object (Object::setAppliedPresetOrStyle):
+            what shows the current project's active object's style shows the new one. */
+        virtual void activeObjectStyleChanged (Object& object)      { juce::ignoreUnused (object); }
+
         /** The error box of model and file operations. */
         virtual void reportError (int severity, int code, const juce::String& message) = 0;
     };

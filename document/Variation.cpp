@@ -476,6 +476,13 @@ namespace quill
                 (*sink) (path);
     }
 
+    void Variation::styleApplied (Object* object)
+    {
+        if (object != nullptr && object == activeObject)
+            if (auto* shell = DocumentShell::get())
+                shell->activeObjectStyleChanged (*object);
+    }
+
     void Variation::sourceChanged (Object* object, GenericFilter* source, const SourceChangeRecord* record)
     {
         if (auto* s = dynamic_cast<SourceFilter*> (source))

@@ -108,7 +108,8 @@ namespace quill
         // ObjectListener
         void sourceChanged (Object* object, GenericFilter* source, const SourceChangeRecord* record) override;
         void imagePathChanged (Object* object, GenericFilter* source, const SourceChangeRecord* record) override;
-        void styleApplied (Object*) override {}
+        /** For the active object, tells the shell (activeObjectStyleChanged). */
+        void styleApplied (Object* object) override;
         void resolutionChanged (Object* object) override;
         void sizeChanged (Object* object) override;
         void objectDeleted (Object* object) override;

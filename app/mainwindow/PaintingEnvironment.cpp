@@ -3,6 +3,8 @@
 #include "document/undo/ProjectLevelUndo.h"
 #include "document/undo/ProjectUndoScope.h"
 #include "graph/Layer.h"
+#include "graph/result/PaintingLayers.h"
+#include "graph/result/ResultFilter.h"
 #include "ui/browsers/LayerBrowser.h"
 #include "model/sources/SourceFilter.h"
 #include "painting/BitmapEditorControl.h"
@@ -84,9 +86,18 @@ namespace quill
     juce::StringArray PaintingEnvironment::getSelectedLayerFilterNames()
     {
         juce::StringArray names;
-        if (auto* layer = selectedLayerOfActiveObject().first)
-            for (auto* filter : layer->getFilters())
-                names.add (filter->getName());
+        const auto [layer, index] = selectedLayerOfActiveObject();
+        if (layer == nullptr)
+            return names;
+        // A painting layer's session is titled with its painting, not the helpers and the look
+        // beneath that feed it.
+        juce::ReferenceCountedArray<GenericFilter> filters (layer->getFilters());
+        auto* active = ActiveObjectStyle::get();
+        if (auto* result = active != nullptr && active->getActiveObject() != nullptr ? active->getActiveObject()->getResultFilter() : nullptr;
+            result != nullptr && index < result->getNumInputPins())
+            collectLayerPageFilters (*result, index, filters);
+        for (auto* filter : filters)
+            names.add (filter->getName());
         return names;
     }
 

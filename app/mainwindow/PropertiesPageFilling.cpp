@@ -2,6 +2,8 @@
 #include "document/DocumentAlphaMap.h"
 #include "document/Object.h"
 #include "graph/Layer.h"
+#include "graph/result/PaintingLayers.h"
+#include "graph/result/ResultFilter.h"
 
 namespace quill
 {
@@ -12,12 +14,19 @@ namespace quill
             return holders;
 
         holders.add ({ object, false });
+        auto* result = object->getResultFilter();
         for (int i = 0; i < object->getNumLayers(); ++i)
         {
             auto* layer = object->getLayer (i);
             if (layer == nullptr)
                 continue;
-            for (auto* filter : layer->getFilters())
+            // A painting layer shows its painting, not the helpers and the look beneath it.
+            juce::ReferenceCountedArray<GenericFilter> filters;
+            if (result != nullptr && i < result->getNumInputPins())
+                collectLayerPageFilters (*result, i, filters);
+            else
+                filters = layer->getFilters();
+            for (auto* filter : filters)
                 holders.add ({ filter, withFlags });
             if (auto* map = layer->getAlphaMap())
                 holders.add ({ map, withFlags });

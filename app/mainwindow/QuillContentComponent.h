@@ -339,8 +339,13 @@ namespace quill
         /** A style chosen in the simple layout's folders; refused with a message for an object
             without an image. */
         void applyStyleFromFolder (StyleDBStyleFactory* factory, juce::ModifierKeys modifiers);
-        /** The active object's whole style becomes the factory's; the new filter or null. */
+        /** The active object's whole style becomes the factory's; the new filter or null. The
+            paint of a painting layer laid over the look stays, over the new look. */
         GenericFilter::Ptr replaceEntireStyle (StyleDBStyleFactory* factory, bool& applied);
+        /** The whole style of an object whose top layer is a painting laid over another layer:
+            that layer's look becomes the factory's, the other layers go, and the painting lies
+            over the new look; 0 or the style's code. */
+        static int replaceStyleUnderPainting (Object& object, StyleDBStyleFactory* factory, GenericFilter::Ptr& filter);
         void replaceSelectedLayerContent (IStyleFactoryProvider* entry, StyleDBStyleFactory* factory, bool& applied);
         /** Command 8238: the installed style-update flow for the active object's applied style. */
         void updateLastLoadedStyle();
@@ -383,6 +388,10 @@ namespace quill
         /** Until the layer and object browsers tell the page of their selections, the standard
             layout's page shows the active object with its layers' filters and masks. */
         void refreshStandardPropertyPage();
+
+        /** A style was applied to an object (the document tells of it, whatever applied it): for
+            the active object both layouts' pages show the new style's properties, and no other. */
+        void activeObjectStyleChanged (Object& object);
 
         /** What the render priorities depend on (flags only: the render manager may ask from
             another thread). */
@@ -437,9 +446,11 @@ namespace quill
         std::unique_ptr<ContentRoles> roles;   // the content in the role slots, from the end of the constructor
         juce::Time simpleLayoutSwitchTime;
         int refreshFlags = 0;       // bit 0: the picture changed while the simple layout was away; bit 1: a folder style was applied
+        bool refreshingForStyle = false;   // while the pages are filled for a new style
         GuideSelectorInstallation guideSelectorInstallation;   // the guide filters' "..." button
         // The viewport's size for the preview scale a new canvas size fits (after the frame it asks).
-        WindowDocumentShell documentShell { [this] { return getViewport2D(); }, [this] { showResultView(); }, [this] { updateQuickStartGuide(); } };
+        WindowDocumentShell documentShell { [this] { return getViewport2D(); }, [this] { showResultView(); }, [this] { updateQuickStartGuide(); },
+                                            [this] (Object& object) { activeObjectStyleChanged (object); } };
         DocumentShell::Scoped documentShellInstallation { documentShell };
         GenericFilter::Ptr requestedPaintingFilter;             // asked for by openInPaintingEditor until the tab opens it
 

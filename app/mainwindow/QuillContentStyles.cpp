@@ -7,14 +7,15 @@
 #include "styledb/StyleDB.h"
 #include "styledb/StyleDBGraphicsStyle.h"
 #include "core/Log.h"
-#include "app/mainwindow/PropertiesPageFilling.h"
 #include "document/Object2D.h"
 #include "document/Project.h"
 #include "foundation/MessageBoxes.h"
 #include "graph/RenderSuspendGuard.h"
 #include "graph/RenderTargetRegistry.h"
 #include "graph/complex/ComplexFilter.h"
+#include "graph/GraphManager.h"
 #include "graph/result/ResultFilter.h"
+#include "graph/result/PaintingLayers.h"
 #include "graph/sources/BaseImageSourceFilter.h"
 #include "model/ObjectStateSaver.h"
 #include "model/ProjectStateSaver.h"
@@ -41,6 +42,26 @@ namespace quill
             auto* item = factory != nullptr ? factory->getItem() : nullptr;
             return TRANS (text).replace ("{0}", item != nullptr ? item->getNameCopy() : juce::String());
         }
+    }
+
+    int QuillContentComponent::replaceStyleUnderPainting (Object& object, StyleDBStyleFactory* factory, GenericFilter::Ptr& filter)
+    {
+        // The user's paint stays: the look beneath it is replaced and every other layer goes.
+        auto* graph = dynamic_cast<GraphManager*> (object.getGraphManager());
+        auto* result = object.getResultFilter();
+        int beneath = -1;
+        if (graph == nullptr || result == nullptr || factory == nullptr || findPaintingOverLayer (*result, 0, &beneath) == nullptr)
+            return GraphErrorCode::nullArgument;
+        factory->setRenderTargetContext (graph->getRenderTargetContext());
+        if (const int code = applyStyleBeneathPainting (*graph, factory, 0, &filter); code != 0)
+            return code;
+        object.rebuildLayers();
+        for (int i = object.getNumLayers() - 1; i >= 1; --i)
+            if (i != beneath)
+                object.removeLayer (object.getLayer (i));
+        object.rebuildLayers();
+        object.setAppliedPresetOrStyle (factory->getItemIdentity(), false);
+        return 0;
     }
 
     bool QuillContentComponent::hasNoImageToRender (Object* object)
@@ -186,7 +207,9 @@ namespace quill
 
         ProjectStateSaver step (caption ("Replace the entire style with {0}", factory), false);
         GenericFilter::Ptr filter;
-        if (const int code = active->applyStyle (factory, &filter, {}); code != 0)
+        auto* result = active->getResultFilter();
+        const bool painted = result != nullptr && findPaintingOverLayer (*result, 0) != nullptr;
+        if (const int code = painted ? replaceStyleUnderPainting (*active, factory, filter) : active->applyStyle (factory, &filter, {}); code != 0)
         {
             writeToLog ("Cannot apply the style (" + juce::String (code) + ")");
             step.setNoChange();
@@ -215,24 +238,40 @@ namespace quill
 
         const bool standard = layoutMode == LayoutMode::standard && standardGUI != nullptr;
         ProjectStateSaver step (caption (standard ? "Replace the selected layer content with {0}" : "Applying {0}", factory));
-        // The layer browser's selected layer; without one the first.
+        // The layer browser's selected layer; without one the first. The simple layout's look is
+        // the one beneath the user's paint: it is replaced, and the paint lies over the new one.
         const bool single = active->getNumLayers() <= 1;
-        if (graph->applyStyleToLayer (factory, selectedLayerIndex(), 0, 0, nullptr) != 0)
+        const int layer = selectedLayerIndex();
+        auto* result = active->getResultFilter();
+        const bool beneathPaint = ! standard && result != nullptr && findPaintingOverLayer (*result, layer) != nullptr;
+        if ((beneathPaint ? applyStyleBeneathPainting (*graph, factory, layer) : graph->applyStyleToLayer (factory, layer, 0, 0, nullptr)) != 0)
         {
             step.setNoChange();
             return;
         }
         applied = true;
+        active->rebuildLayersAndRefresh();
+        // Recording the look tells the pages (activeObjectStyleChanged); a layer's content
+        // replaced under a look that stays is shown here.
         if ((single || ! standard) && factory->getItem() != nullptr)
             active->setAppliedPresetOrStyle (factory->getItem()->getUuid());
-        active->rebuildLayersAndRefresh();
-        if (! standard)
-        {
-            fillPropertiesPage (active, PropertiesPageSlot::get(), true);
-            renderPreview();
-        }
-        else
+        else if (standard)
             refreshStandardPropertyPage();
+        else
+            refreshSimplePropertyPage();
+        if (! standard)
+            renderPreview();
+    }
+
+    void QuillContentComponent::activeObjectStyleChanged (Object& object)
+    {
+        // Whatever applied it (a click, a double-click, a drop, a replace), the pages list the new
+        // style's properties and no other: rows of the old one would edit filters that are gone.
+        if (&object != getActiveObject() || refreshingForStyle)
+            return;
+        const juce::ScopedValueSetter<bool> refreshing (refreshingForStyle, true);
+        refreshStandardPropertyPage();
+        refreshSimplePropertyPage();
     }
 
     void QuillContentComponent::applyStyleFromFolder (StyleDBStyleFactory* factory, juce::ModifierKeys)
@@ -258,9 +297,6 @@ namespace quill
 
             ProjectStateSaver step (caption ("Replace the entire style with {0}", factory));
             replaceSelectedLayerContent (nullptr, factory, applied);
-            fillPropertiesPage (active, PropertiesPageSlot::get(), true);   // which makes the layers anew
-            if (auto* browser = getLayerBrowser())
-                browser->synchronise();
             if (! applied)
                 step.setNoChange();
         }

@@ -4,8 +4,9 @@
 namespace quill
 {
     WindowDocumentShell::WindowDocumentShell (std::function<Viewport2D*()> viewport, std::function<void()> result,
-                                              std::function<void()> guideIfWanted)
-        : findViewport (std::move (viewport)), showResult (std::move (result)), showGuide (std::move (guideIfWanted))
+                                              std::function<void()> guideIfWanted, std::function<void (Object&)> style)
+        : findViewport (std::move (viewport)), showResult (std::move (result)), showGuide (std::move (guideIfWanted)),
+          styleChanged (std::move (style))
     {
     }
 

@@ -21,9 +21,11 @@ namespace quill
     {
     public:
         /** `viewport` finds the main viewport (null while there is none); `showResult` and
-            `showGuideIfWanted` switch the layout's viewport area to the viewport and to the guide. */
+            `showGuideIfWanted` switch the layout's viewport area to the viewport and to the guide;
+            `styleChanged` is told of a style applied to an active object. */
         explicit WindowDocumentShell (std::function<Viewport2D*()> viewport, std::function<void()> showResult = {},
-                                      std::function<void()> showGuideIfWanted = {});
+                                      std::function<void()> showGuideIfWanted = {},
+                                      std::function<void (Object&)> styleChanged = {});
 
         juce::Point<int> getVisibleSize() override;
 
@@ -39,10 +41,12 @@ namespace quill
         void objectMoved (Object&) override                          {}
         void showQuickStartIfWanted() override                       { if (showGuide != nullptr) showGuide(); }
         void showResultView() override                               { if (showResult != nullptr) showResult(); }
+        void activeObjectStyleChanged (Object& object) override      { if (styleChanged != nullptr) styleChanged (object); }
         void reportError (int severity, int code, const juce::String& message) override;
 
     private:
         std::function<Viewport2D*()> findViewport;
         std::function<void()> showResult, showGuide;
+        std::function<void (Object&)> styleChanged;
     };
 }

@@ -1,4 +1,5 @@
 #include "graph/result/ResultFilter.h"
+#include "graph/result/PaintingLayers.h"
 #include "model/PreviewRendering.h"
 #include "graph/GraphManager.h"
 #include "model/result/LayerCaption.h"
@@ -246,7 +247,13 @@ namespace quill
             return {};
 
         auto custom = getLayerCustomName (layer);
-        return custom.isNotEmpty() ? custom : getInputCaption (layer);
+        if (custom.isNotEmpty())
+            return custom;
+        // A painting laid over another layer is named after its painting, not after the chain
+        // of helpers and the picture beneath that feed it.
+        if (auto* painter = findPaintingOverLayer (*this, layer))
+            return painter->getName();
+        return getInputCaption (layer);
     }
 
     juce::String ResultFilter::getInputCaption (int layer)

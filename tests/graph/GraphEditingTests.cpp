@@ -529,3 +529,74 @@ TEST_F (GraphEditing, AStyleKeepsTheMaskOfLayerZero)
     EXPECT_EQ (mask->getNumListeners(), 1);                        // the new result filter's
     EXPECT_EQ (graph->getNumFilters(), 3);
 }
+
+#include "graph/result/PaintingLayers.h"
+
+// A style applied beneath a painting layer takes the place of the look the painting lies over:
+// the old look leaves the graph, the painting's ground and cloning source take the new look's
+// picture, and another layer fed by the same photo keeps its own; a failing style changes nothing.
+TEST_F (GraphEditing, AStyleAppliedBeneathAPaintingReplacesTheLookItLiesOver)
+{
+    struct Factory : public IStyleFactory
+    {
+        int create (GenericFilter::Ptr& f, FilterInfo* info, const juce::var&) override
+        {
+            if (code != 0)
+                return code;
+            f = imageFilter ("Style");
+            if (info != nullptr)
+                info->name = "Style";
+            return 0;
+        }
+        bool needsPostProcessing() override { return false; }
+        int code = 0;
+    };
+
+    for (const bool overPhoto : { false, true })
+    {
+        SCOPED_TRACE (overPhoto ? "over the plain photo" : "over a look");
+        graph = makeGraph();
+        result = resultOf (*graph);
+        GenericFilter::Ptr old;
+        if (overPhoto)
+            chainToNewLayer ({});
+        else
+            chainToNewLayer ({ (old = imageFilter ("Old")).get() });
+        auto* beneath = result->getInputPin (0)->getConnectedOutputPin();
+        chainToNewLayer ({ imageFilter ("Other").get() });                    // a layer of its own
+
+        auto ground = imageFilter ("Ground");
+        auto painter = imageFilter ("Painting", 2);
+        painter->setTypeIndex (paintingFilterType);
+        graph->addFilter (ground.get());
+        graph->addFilter (painter.get());
+        graph->connectPins (beneath, ground->getInputPin (0));
+        graph->connectPins (ground->getOutputPin (0), painter->getInputPin (0));
+        graph->connectPins (beneath, painter->getInputPin (1));
+        result->getInputPinForInsert (painter->getOutputPin (0), 2, 0);     // 0 the painting, 1 the look, 2 the other
+        ASSERT_NE (findPaintingOverLayer (*result, 0), nullptr);
+
+        Factory factory;
+        EXPECT_EQ (applyStyleBeneathPainting (*graph, &factory, 1), 5) << "no painting layer";
+        factory.code = 7;
+        EXPECT_EQ (applyStyleBeneathPainting (*graph, &factory, 0), 7);
+        EXPECT_EQ (painter->getInputPin (1)->getConnectedOutputPin(), beneath) << "a failure keeps the look beneath";
+        EXPECT_EQ (ground->getInputPin (0)->getConnectedOutputPin(), beneath);
+
+        factory.code = 0;
+        GenericFilter::Ptr created;
+        ASSERT_EQ (applyStyleBeneathPainting (*graph, &factory, 0, &created), 0);
+        ASSERT_NE (created, nullptr);
+        EXPECT_EQ (feederOf (result->getInputPin (1)), created.get());
+        EXPECT_EQ (feederOf (painter->getInputPin (1)), created.get());
+        EXPECT_EQ (feederOf (ground->getInputPin (0)), created.get());
+        EXPECT_EQ (feederOf (result->getInputPin (0)), painter.get());
+        if (old != nullptr)
+            EXPECT_LT (graph->indexOfFilter (old.get()), 0) << "the old look is gone";
+        auto* other = feederOf (result->getInputPin (2));
+        ASSERT_NE (other, nullptr);
+        EXPECT_EQ (other->getName(), "Other");
+        EXPECT_EQ (feederOf (other->getInputPin (0)), source.get()) << "the other layer keeps the photo";
+        EXPECT_NE (findPaintingOverLayer (*result, 0), nullptr);
+    }
+}

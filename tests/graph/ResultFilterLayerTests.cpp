@@ -663,3 +663,78 @@ TEST_F (ResultLayers, AnUnchangedSingleLayerIsReadFromTheLayersItemWithoutASecon
             << step.what;
     }
 }
+
+#include "graph/result/PaintingLayers.h"
+
+// A painting laid over another layer (its cloning source and, through a ground of its own or
+// directly, its painted-on input fed by the picture of another layer) is named after the painting
+// and shows the painting alone on the pages; a painting in a layer's own chain, or the same shape
+// without a painting filter, is an ordinary layer.
+TEST_F (ResultLayers, APaintingLaidOverAnotherLayerIsNamedAfterItAndShowsItsPaintingAlone)
+{
+    struct Case { const char* name; bool painting, throughGround, overPhoto, cloningFromBeneath; bool expected; const char* layerName; int feeding; };
+    const Case cases[] = {
+        { "over a look, through a ground", true, true, false, true, true, "Painting", 3 },
+        { "over a look, directly", true, false, false, true, true, "Painting", 2 },
+        { "over the plain photo", true, true, true, true, true, "Painting", 2 },
+        { "a join of the same shape", false, true, false, true, false, "Complex Filter", 3 },
+        { "a painting without a cloning source from beneath", true, true, false, false, false, "Look > Ground > Painting", 3 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto graph = makeGraph();
+        auto* r = resultOf (*graph);
+        auto add = [&graph] (int inputs, const juce::String& name)
+        {
+            GenericFilter::Ptr f (new TestJoin (inputs, name));
+            graph->addFilter (f.get());
+            return f;
+        };
+
+        // The layer beneath: the look over the photo, or the photo itself.
+        OutputPin* beneath = source->getOutputPin (0);
+        GenericFilter::Ptr look;
+        if (! c.overPhoto)
+        {
+            look = add (1, "Look");
+            graph->connectPins (source->getOutputPin (0), look->getInputPin (0));
+            beneath = look->getOutputPin (0);
+        }
+        r->getInputPinForInsert (beneath, 1, 0);
+
+        auto painter = add (3, "Painting");
+        if (c.painting)
+            painter->setTypeIndex (paintingFilterType);
+        OutputPin* paintedOn = beneath;
+        if (c.throughGround)
+        {
+            auto ground = add (1, "Ground");
+            graph->connectPins (beneath, ground->getInputPin (0));
+            paintedOn = ground->getOutputPin (0);
+        }
+        graph->connectPins (paintedOn, painter->getInputPin (0));
+        if (c.cloningFromBeneath)
+            graph->connectPins (beneath, painter->getInputPin (1));
+        r->getInputPinForInsert (painter->getOutputPin (0), 2, 0);           // the painting on top
+        ASSERT_EQ (r->getNumInputPins(), 2);
+
+        int under = -1;
+        EXPECT_EQ (findPaintingOverLayer (*r, 0, &under) != nullptr, c.expected);
+        if (c.expected)
+            EXPECT_EQ (under, 1);
+        EXPECT_EQ (findPaintingOverLayer (*r, 1), nullptr);
+        EXPECT_EQ (r->getLayerName (0), c.layerName);
+
+        juce::ReferenceCountedArray<GenericFilter> shown, all;
+        collectLayerPageFilters (*r, 0, shown);
+        r->collectInputFilters (0, all);
+        EXPECT_EQ (all.size(), c.feeding) << "the layer's own list keeps every filter that feeds it";
+        EXPECT_EQ (shown.size(), c.expected ? 1 : c.feeding);
+        EXPECT_EQ (shown.getFirst().get(), painter.get());
+
+        // A user's name wins.
+        r->setLayerCustomName (0, "Mine");
+        EXPECT_EQ (r->getLayerName (0), "Mine");
+    }
+}

@@ -9,6 +9,7 @@
 #include "graph/RenderExecutionThread.h"
 #include "graph/RenderSuspendGuard.h"
 #include "graph/result/ResultFilter.h"
+#include "graph/result/PaintingLayers.h"
 #include "foundation/InterfaceImages.h"
 #include "shell/widgets/EtchedFrame.h"
 #include "shell/widgets/AppCommandManager.h"
@@ -454,8 +455,14 @@ namespace quill
             propertyPage->showMessage (TRANS ("Properties of hidden objects cannot be changed."));
         else
         {
+            // A painting layer shows its painting, not the helpers and the look beneath it.
+            juce::ReferenceCountedArray<GenericFilter> shown (filters);
+            auto* result = currentObject != nullptr ? currentObject->getResultFilter() : nullptr;
+            if (const int index = currentObject != nullptr ? currentObject->indexOfLayer (selectedLayer.get()) : -1;
+                result != nullptr && juce::isPositiveAndBelow (index, result->getNumInputPins()))
+                collectLayerPageFilters (*result, index, shown);
             juce::Array<HasProperties*> targets;
-            for (auto* f : filters)
+            for (auto* f : shown)
                 targets.add (f);
             propertyPage->buildContainers (targets, nullptr, nullptr);
         }

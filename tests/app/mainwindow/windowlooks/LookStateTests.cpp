@@ -804,6 +804,349 @@ namespace quill::test
     }
 }
 
+#include "graph/result/PaintingLayers.h"
+#include "psd/PSDFileLoader.h"
+#include "psdproject/PSDExporter.h"
+
+namespace quill::test
+{
+    namespace
+    {
+        PropertyPage* shownPage()   { return dynamic_cast<PropertyPage*> (PropertiesPageSlot::get()); }
+
+        /** The page's container of that title, or null. */
+        PropertyContainer* containerTitled (const juce::String& title)
+        {
+            auto* page = shownPage();
+            for (int i = 0; page != nullptr && i < page->getNumContainers(); ++i)
+                if (page->getContainer (i)->getHeader()->getTitleLabel().getText() == title)
+                    return page->getContainer (i);
+            return nullptr;
+        }
+
+        void collectSliders (juce::Component& c, juce::Array<juce::Slider*>& out)
+        {
+            for (auto* child : c.getChildren())
+            {
+                if (auto* s = dynamic_cast<juce::Slider*> (child))
+                    out.add (s);
+                collectSliders (*child, out);
+            }
+        }
+
+        /** The names of every row of every container on the page. */
+        juce::StringArray pageRowNames()
+        {
+            juce::StringArray names;
+            std::function<void (juce::Component&)> walk = [&] (juce::Component& c)
+            {
+                for (auto* child : c.getChildren())
+                {
+                    if (child->getName().isNotEmpty())
+                        names.add (child->getName());
+                    walk (*child);
+                }
+            };
+            auto* page = shownPage();
+            for (int i = 0; page != nullptr && i < page->getNumContainers(); ++i)
+                walk (page->getContainer (i)->getRows());
+            return names;
+        }
+
+        /** The names of the filters of the active object's graph. */
+        juce::StringArray graphFilterNames (Object& object)
+        {
+            juce::StringArray names;
+            juce::ReferenceCountedArray<GenericFilter> filters;
+            if (auto* graph = dynamic_cast<GraphManager*> (object.getGraphManager()))
+                graph->getAllFilters (filters);
+            for (auto* f : filters)
+                names.add (f->getName());
+            return names;
+        }
+    }
+
+    struct PaneFollowsLookTest : LookStateTest
+    {
+        /** A style browser's entry for the look, as the Styles pane hands it over. */
+        struct Entry : IStyleFactoryProvider
+        {
+            StyleDBItem* item = nullptr;
+            std::unique_ptr<StyleDBStyleFactory> getStyleFactory() override  { return item->createStyleFactory(); }
+        };
+
+        Entry entryFor (const juce::String& look)
+        {
+            Entry entry;
+            auto* node = findLook (look);
+            EXPECT_NE (node, nullptr) << look;
+            entry.item = node != nullptr ? node->getItem() : nullptr;
+            return entry;
+        }
+
+        /** The page lists the look and not the other one; with `drag`, a slider of the look's
+            container then changes the picture in the viewport (one more undoable step). */
+        void expectPageOfLook (const juce::String& look, const juce::String& gone, bool drag)
+        {
+            SCOPED_TRACE ("the look " + look);
+            ASSERT_TRUE (rendersSettled());
+            const auto titles = pageTitles();
+            EXPECT_FALSE (titles.contains (gone)) << titles.joinIntoString ("|") << " graph " << graphFilterNames (*content().getActiveObject()).joinIntoString ("|") << " undo " << undoText();
+            auto* container = containerTitled (look);
+            ASSERT_NE (container, nullptr) << titles.joinIntoString ("|");
+            if (! drag)
+                return;
+            juce::Array<juce::Slider*> sliders;
+            collectSliders (container->getRows(), sliders);
+            ASSERT_FALSE (sliders.isEmpty());
+            auto* viewport = content().getViewport2D();
+            content().renderPreview();
+            ASSERT_TRUE (rendersSettled());
+            auto before = viewport->copyPreviewImage();
+            ASSERT_NE (before, nullptr);
+            auto* slider = sliders.getFirst();
+            const auto value = slider->getValue();
+            const auto far = value - slider->getMinimum() > slider->getMaximum() - value ? slider->getMinimum() : slider->getMaximum();
+            dragSlider (*slider, far);
+            ASSERT_TRUE (rendersSettled());
+            auto after = viewport->copyPreviewImage();
+            ASSERT_NE (after, nullptr);
+            EXPECT_FALSE (samePixels (*before, *after)) << "the slider " << slider->getName() << " moved nothing";
+        }
+
+        bool invoke (int command)
+        {
+            const bool done = AppCommandManager::get()->invokeDirectly (command, false);
+            return rendersSettled() && done;
+        }
+    };
+
+    // Whatever changes the active object's look, the pages list that look's properties and no
+    // other, and their sliders move the picture: in the standard layout a double-click in the
+    // Styles pane, a drop on the viewport, a whole-style replace in Style Layers, undo and redo; in the
+    // simple layout a card's click, undo and redo.
+    TEST_F (PaneFollowsLookTest, ThePagesListTheLookThatIsThereAfterEveryChange)
+    {
+        openWithLook ("Pencil Sketch");
+        auto* object = content().getActiveObject();
+        ASSERT_NE (object, nullptr);
+        StyleBrowserCallbacks& browser = content();
+        auto* layers = content().getLayerBrowser();
+        ASSERT_NE (layers, nullptr);
+
+        // A slider's drag is a step of its own, which a redo cannot follow: undo without one,
+        // redo with one, and undo again taking back the drag and the look.
+        struct Way { const char* name; std::function<void()> change; const char* look; const char* gone; bool drag; };
+        auto undoLook = [this] (bool afterDrag)
+        {
+            if (afterDrag)
+                EXPECT_TRUE (invoke (CommandIds::undo));
+            EXPECT_TRUE (invoke (CommandIds::undo));
+        };
+        const Way standard[] = {
+            { "double-click", [&] { auto e = entryFor ("Dot Halftone"); browser.styleDoubleClicked (nullptr, &e, nullptr); }, "Dot Halftone", "Pencil Sketch", true },
+            { "drop on the viewport", [&] { auto e = entryFor ("Watercolour"); content().applyDroppedStyle (object, &e); }, "Watercolour", "Dot Halftone", true },
+            // The random style's button, when the draw is Cartoon.
+            { "replace in Style Layers", [&] { layers->applyRandomStyleByModifiers (findLook ("Cartoon")->getItem()); }, "Cartoon", "Watercolour", true },
+            { "undo", [&] { undoLook (true); }, "Watercolour", "Cartoon", false },
+            { "redo", [&] { EXPECT_TRUE (invoke (CommandIds::redo)); }, "Cartoon", "Watercolour", true },
+            { "undo after a drag", [&] { undoLook (true); }, "Watercolour", "Cartoon", true },
+        };
+        for (const auto& way : standard)
+        {
+            SCOPED_TRACE (way.name);
+            way.change();
+            expectPageOfLook (way.look, way.gone, way.drag);
+        }
+
+        ASSERT_TRUE (content().perform (juce::ApplicationCommandTarget::InvocationInfo (CommandIds::simpleLayout)));
+        auto* simple = content().getSimpleGUI();
+        ASSERT_NE (simple, nullptr);
+        auto& strips = simple->getStyleBrowser();
+        auto* strip = strips.getStrip (strips.getCurrentIndex());
+        ASSERT_NE (strip, nullptr);
+        auto clickCard = [&] (const juce::String& name)
+        {
+            for (int i = 0; i < strip->getModelCount(); ++i)
+                if (auto* item = strip->getModel (i)->getNode()->getItem(); item != nullptr && item->getNameCopy() == name)
+                {
+                    strip->getPanel (i)->getThumbnail().click();   // applies 25 ms later
+                    EXPECT_TRUE (runMessageLoopUntil ([&] { return content().getActiveObject()->getAppliedPresetOrStyleId() == item->getUuid(); }, 5000));
+                    return;
+                }
+            ADD_FAILURE() << "no card " << name;
+        };
+        const Way simpleWays[] = {
+            { "a card's click", [&] { clickCard ("Cartoon"); }, "Cartoon", "Watercolour", true },
+            { "undo in the simple layout", [&] { undoLook (true); }, "Watercolour", "Cartoon", false },
+            { "redo in the simple layout", [&] { EXPECT_TRUE (invoke (CommandIds::redo)); }, "Cartoon", "Watercolour", true },
+            { "undo after a drag in the simple layout", [&] { undoLook (true); }, "Watercolour", "Cartoon", true },
+            { "drop on the simple layout's viewport", [&] { auto e = entryFor ("Bold Cartoon"); content().applyDroppedStyle (content().getActiveObject(), &e); }, "Bold Cartoon", "Watercolour", true },
+        };
+        for (const auto& way : simpleWays)
+        {
+            SCOPED_TRACE (way.name);
+            way.change();
+            expectPageOfLook (way.look, way.gone, way.drag);
+        }
+    }
+
+    // The painting tab's layer over a look is a painting layer: it bears the painting's name in
+    // Style Layers and in a layer-by-layer PSD, and the pages show its painting once, without the
+    // helpers that lay it over the look or the look beneath a second time.
+    TEST_F (PaneFollowsLookTest, APaintingLayerIsNamedAfterItsPaintingAndShowsNoHelpers)
+    {
+        PaintingEnvironment environment;                          // as start-up installs it
+        ResultFilterEnvironment::Scoped installed (environment);
+        openWithLook ("Cartoon");
+        auto* control = content().getBitmapEditorControl();
+        ASSERT_NE (control, nullptr);
+        gui().getEditorTabs().setCurrentTab (EditorTab::freehandPainting);
+        ASSERT_TRUE (paintRedSquare (*control));
+        gui().getEditorTabs().setCurrentTab (EditorTab::compositing);
+        ASSERT_TRUE (rendersSettled());
+
+        auto* object = content().getActiveObject();
+        ASSERT_NE (object, nullptr);
+        ASSERT_EQ (object->getNumLayers(), 2);
+        auto* layers = content().getLayerBrowser();
+        ASSERT_NE (layers, nullptr);
+        ASSERT_EQ (layers->getObject(), object);
+        EXPECT_EQ (object->getLayer (0)->getName(), "Painting");
+        EXPECT_EQ (object->getLayer (1)->getName(), "Cartoon");
+
+        // The layer's row clicked: its painting alone, which titles the painting session.
+        layers->selectLayerByIndex (0, true);
+        EXPECT_EQ (pageTitles(), juce::StringArray ("Painting"));
+        EXPECT_FALSE (pageRowNames().contains ("Show"));
+        auto* painter = dynamic_cast<BitmapEditorFilter*> (control->getEditedObject());
+        ASSERT_NE (painter, nullptr);
+        juce::String title;
+        ASSERT_EQ (painter->getEditTitle (title), 0);
+        EXPECT_EQ (title, object->getName() + "-Painting:Painting");
+
+        // The whole object on the page (the simple layout's): the look once, no helpers.
+        ASSERT_TRUE (content().perform (juce::ApplicationCommandTarget::InvocationInfo (CommandIds::simpleLayout)));
+        ASSERT_TRUE (rendersSettled());
+        const auto titles = pageTitles();
+        EXPECT_TRUE (titles.contains ("Painting")) << titles.joinIntoString ("|");
+        EXPECT_EQ (std::count (titles.begin(), titles.end(), juce::String ("Cartoon")), 1) << titles.joinIntoString ("|");
+        EXPECT_FALSE (titles.contains ("Transparent ground")) << titles.joinIntoString ("|");
+        EXPECT_FALSE (pageRowNames().contains ("Show"));
+
+        // A layer-by-layer PSD names its layers as the panel does (bottom first).
+        auto folder = testTempFolder().getChildFile ("painting-layer-psd");
+        folder.deleteRecursively();
+        ASSERT_TRUE (folder.createDirectory());
+        auto merged = content().getViewport2D()->copyPreviewImage();
+        ASSERT_NE (merged, nullptr);
+        PSDExportRequest request;
+        request.exportMode = 3;
+        request.outputPath = folder.getChildFile ("layers.psd");
+        request.variation = content().getProject()->getCurrentVariation();
+        request.activeObject = object;
+        request.mergedImage = merged.get();
+        request.useCurrentImages = true;
+        ASSERT_EQ (PSDExporter::exportFile (request), 0);
+        PSDFileLoader loader (request.outputPath.getFullPathName(), 0);
+        auto file = loader.load (0, {});
+        ASSERT_NE (file, nullptr);
+        juce::Array<PSDLayer*> written;
+        file->collectLayers (written);
+        juce::StringArray names;
+        for (auto* l : written)
+            names.add (l->getName());
+        EXPECT_EQ (names, juce::StringArray ("Cartoon", "Painting"));
+        folder.deleteRecursively();
+    }
+
+    // A look replaced on a painted look leaves the user's paint over the new look, and nothing of
+    // the old one: no layer, no filter, no section of the page.
+    struct PaintedLookReplaceTest : PaneFollowsLookTest, ::testing::WithParamInterface<bool> {};
+
+    TEST_P (PaintedLookReplaceTest, AReplaceOnAPaintedLookKeepsThePaintOverTheNewLookOnly)
+    {
+        const bool simpleLayout = GetParam();
+        openWithLook ("Cartoon");
+        auto* control = content().getBitmapEditorControl();
+        ASSERT_NE (control, nullptr);
+        gui().getEditorTabs().setCurrentTab (EditorTab::freehandPainting);
+        ASSERT_TRUE (paintRedSquare (*control));
+        gui().getEditorTabs().setCurrentTab (EditorTab::compositing);
+        ASSERT_TRUE (rendersSettled());
+
+        if (simpleLayout)
+        {
+            ASSERT_TRUE (content().perform (juce::ApplicationCommandTarget::InvocationInfo (CommandIds::simpleLayout)));
+            ASSERT_TRUE (rendersSettled());
+            auto* watercolour = findLook ("Watercolour");
+            ASSERT_NE (watercolour, nullptr);
+            auto factory = watercolour->getItem()->createStyleFactory();
+            content().applyStyle (factory.get());   // as the card's click does
+        }
+        else
+        {
+            auto entry = entryFor ("Watercolour");
+            StyleBrowserCallbacks& browser = content();
+            browser.styleDoubleClicked (nullptr, &entry, nullptr);
+        }
+        ASSERT_TRUE (rendersSettled());
+        EXPECT_EQ (undoText(), "Replace the entire style with Watercolour");
+
+        auto* object = content().getActiveObject();
+        ASSERT_NE (object, nullptr);
+        object->rebuildLayers();
+        ASSERT_EQ (object->getNumLayers(), 2);
+        EXPECT_EQ (object->getLayer (0)->getName(), "Painting");
+        EXPECT_EQ (object->getLayer (1)->getName(), "Watercolour");
+        EXPECT_FALSE (graphFilterNames (*object).contains ("Cartoon")) << graphFilterNames (*object).joinIntoString ("|");
+        const auto titles = pageTitles();
+        EXPECT_FALSE (titles.contains ("Cartoon")) << titles.joinIntoString ("|");
+        EXPECT_TRUE (titles.contains ("Watercolour")) << titles.joinIntoString ("|");
+        EXPECT_TRUE (titles.contains ("Painting")) << titles.joinIntoString ("|");
+
+        // The paint lies over the new look: the result is the new look's picture but for the stroke.
+        auto* result = object->getResultFilter();
+        ASSERT_NE (result, nullptr);
+        int beneath = -1;
+        ASSERT_NE (findPaintingOverLayer (*result, 0, &beneath), nullptr);
+        ASSERT_EQ (beneath, 1);
+        auto* look = result->getInputFilter (1);
+        ASSERT_NE (look, nullptr);
+        EXPECT_EQ (look->getName(), "Watercolour");
+        auto* out = result->getOutputPin (0);
+        auto* lookOut = look->getOutputPin (0);
+        const auto area = out->getOutputArea();
+        ASSERT_TRUE (area.has_value());
+        auto shown = out->getResult (*area);
+        auto lookPicture = lookOut->getResult (*area);
+        ASSERT_NE (shown, nullptr);
+        ASSERT_NE (lookPicture, nullptr);
+        EXPECT_EQ (shown->getPixelWord (30, 30) | 0xff000000u, 0xffff0000u) << "the stroke";
+        EXPECT_LT (meanDifference (*shown, *lookPicture), 3.0) << "beside the stroke the new look";
+
+        // Undo and redo bring back one look and its page each, with the paint.
+        struct Step { int command; const char* look; const char* gone; };
+        for (const auto& step : { Step { CommandIds::undo, "Cartoon", "Watercolour" }, Step { CommandIds::redo, "Watercolour", "Cartoon" } })
+        {
+            SCOPED_TRACE (step.look);
+            ASSERT_TRUE (AppCommandManager::get()->invokeDirectly (step.command, false));
+            ASSERT_TRUE (rendersSettled());
+            auto* restored = content().getActiveObject();
+            ASSERT_NE (restored, nullptr);
+            EXPECT_FALSE (graphFilterNames (*restored).contains (step.gone));
+            const auto now = pageTitles();
+            EXPECT_TRUE (now.contains (step.look)) << now.joinIntoString ("|");
+            EXPECT_TRUE (now.contains ("Painting")) << now.joinIntoString ("|");
+            EXPECT_FALSE (now.contains (step.gone)) << now.joinIntoString ("|");
+        }
+    }
+
+    // In the simple layout a card's click, in the standard one a double-click in the Styles pane.
+    INSTANTIATE_TEST_SUITE_P (Layouts, PaintedLookReplaceTest, ::testing::Values (true, false),
+                              [] (const auto& info) { return std::string (info.param ? "Simple" : "Standard"); });
+}
+
 namespace quill::test
 {
     // On the painting layer the painting tab adds, the colour picker takes the colour the editor
