@@ -2,6 +2,7 @@
 #include "document/CanvasSetup.h"
 #include "document/DocumentState.h"
 #include "graph/result/ResultFilter.h"
+#include "graph/result/PaintingLayers.h"
 #include "graph/xml/ComplexFilterXml.h"
 #include "model/ObjectFactoryRegistry.h"
 #include "model/FilterInfo.h"
@@ -232,6 +233,24 @@ namespace quill
         if (code == 0 && factory != nullptr)
             setAppliedPresetOrStyle (factory->getItemIdentity(), false);
         return code;
+    }
+
+    int Object::replaceStyleBeneathPaint (IStyleFactory* factory, GenericFilter::Ptr* created)
+    {
+        auto* result = getResultFilter();
+        int beneath = -1;
+        if (result == nullptr || factory == nullptr || findPaintingOverLayer (*result, 0, &beneath) == nullptr)
+            return GraphErrorCode::layerOutOfRange;
+        factory->setRenderTargetContext (graph->getRenderTargetContext());
+        if (const int code = applyStyleBeneathPainting (*graph, factory, 0, created); code != 0)
+            return code;
+        rebuildLayers();
+        for (int i = getNumLayers() - 1; i >= 1; --i)
+            if (i != beneath)
+                removeLayer (getLayer (i));
+        rebuildLayers();
+        setAppliedPresetOrStyle (factory->getItemIdentity(), false);
+        return 0;
     }
 
     bool Object::refreshSourcePreview (int thumbnailEdge)

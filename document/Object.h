@@ -182,6 +182,13 @@ namespace quill
             Answers the graph's result code. */
         virtual int applyStyle (IStyleFactory* factory, GenericFilter::Ptr* created, const juce::var& argument);
 
+        /** Replaces the whole style and keeps the user's paint: when the first layer is a painting
+            laid over another layer (the painting tab's), the look beneath it is replaced
+            (applyStyleBeneathPainting), every other layer goes and the factory's item becomes the
+            applied style. 5 when the first layer is no such painting; the style's codes pass
+            through, and on a failure the layers stay as they were. */
+        int replaceStyleBeneathPaint (IStyleFactory* factory, GenericFilter::Ptr* created);
+
         /** The browsers' thumbnail edge the source-image list is stepped with. */
         static constexpr int defaultSourceImageEdge = 128;
 

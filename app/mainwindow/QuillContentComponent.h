@@ -342,10 +342,6 @@ namespace quill
         /** The active object's whole style becomes the factory's; the new filter or null. The
             paint of a painting layer laid over the look stays, over the new look. */
         GenericFilter::Ptr replaceEntireStyle (StyleDBStyleFactory* factory, bool& applied);
-        /** The whole style of an object whose top layer is a painting laid over another layer:
-            that layer's look becomes the factory's, the other layers go, and the painting lies
-            over the new look; 0 or the style's code. */
-        static int replaceStyleUnderPainting (Object& object, StyleDBStyleFactory* factory, GenericFilter::Ptr& filter);
         void replaceSelectedLayerContent (IStyleFactoryProvider* entry, StyleDBStyleFactory* factory, bool& applied);
         /** Command 8238: the installed style-update flow for the active object's applied style. */
         void updateLastLoadedStyle();

@@ -44,26 +44,6 @@ namespace quill
         }
     }
 
-    int QuillContentComponent::replaceStyleUnderPainting (Object& object, StyleDBStyleFactory* factory, GenericFilter::Ptr& filter)
-    {
-        // The user's paint stays: the look beneath it is replaced and every other layer goes.
-        auto* graph = dynamic_cast<GraphManager*> (object.getGraphManager());
-        auto* result = object.getResultFilter();
-        int beneath = -1;
-        if (graph == nullptr || result == nullptr || factory == nullptr || findPaintingOverLayer (*result, 0, &beneath) == nullptr)
-            return GraphErrorCode::nullArgument;
-        factory->setRenderTargetContext (graph->getRenderTargetContext());
-        if (const int code = applyStyleBeneathPainting (*graph, factory, 0, &filter); code != 0)
-            return code;
-        object.rebuildLayers();
-        for (int i = object.getNumLayers() - 1; i >= 1; --i)
-            if (i != beneath)
-                object.removeLayer (object.getLayer (i));
-        object.rebuildLayers();
-        object.setAppliedPresetOrStyle (factory->getItemIdentity(), false);
-        return 0;
-    }
-
     bool QuillContentComponent::hasNoImageToRender (Object* object)
     {
         auto* graph = object != nullptr ? object->getGraphManager() : nullptr;
@@ -209,7 +189,7 @@ namespace quill
         GenericFilter::Ptr filter;
         auto* result = active->getResultFilter();
         const bool painted = result != nullptr && findPaintingOverLayer (*result, 0) != nullptr;
-        if (const int code = painted ? replaceStyleUnderPainting (*active, factory, filter) : active->applyStyle (factory, &filter, {}); code != 0)
+        if (const int code = painted ? active->replaceStyleBeneathPaint (factory, &filter) : active->applyStyle (factory, &filter, {}); code != 0)
         {
             writeToLog ("Cannot apply the style (" + juce::String (code) + ")");
             step.setNoChange();

@@ -5,6 +5,7 @@
 #include "foundation/MessageBoxes.h"
 #include "graph/GraphManager.h"
 #include "graph/RenderManager.h"
+#include "graph/result/PaintingLayers.h"
 #include "graph/result/ResultFilter.h"
 #include "model/FilterInfo.h"
 #include "shell/services/ReportError.h"
@@ -166,30 +167,49 @@ namespace quill
             inform (TRANS ("History style cannot apply to layer."));
             return {};
         }
-        factory->setRenderTargetContext (graph->getRenderTargetContext());
         GenericFilter::Ptr filter;
-        FilterInfo info;
-        const int code = static_cast<IStyleFactory&> (*factory).create (filter, &info);
-        if (code == cancelledCode)
-            return {};
-        if (code != 0 || filter == nullptr)
+        auto* result = currentObject->getResultFilter();
+        int selected = 0;
+        if (result != nullptr && findPaintingOverLayer (*result, 0) != nullptr)
         {
-            reportError (2, this, code != 0 ? code : 1, TRANS ("Unable to drop style"));
-            return {};
+            // Over a painting layer the look beneath the paint is replaced: the user's paint stays.
+            const int code = currentObject->replaceStyleBeneathPaint (factory.get(), &filter);
+            if (code == cancelledCode)
+                return {};
+            if (code != 0 || filter == nullptr)
+            {
+                reportError (2, this, code != 0 ? code : 1, TRANS ("Unable to drop style"));
+                return {};
+            }
+            // The layer that holds the new look is the one selected, as without paint.
+            findPaintingOverLayer (*result, 0, &selected);
         }
-        // In place of the first layer's content (its visibility, name and mask stay), then the
-        // other layers go; a refused link removes nothing.
-        if (connectStyleFilter (0, filter.get(), 0, 0, true) != 0)
-            return {};
-        while (currentObject->getNumLayers() > 1)
-            currentObject->removeLayer (currentObject->getLayer (currentObject->getNumLayers() - 1));
-        auto* layer = currentObject->getLayer (0);
-        layer->setOpacity (1.0f);
-        layer->setBlendMode (1);
-        currentObject->setAppliedPresetOrStyle (item->getUuid());
+        else
+        {
+            factory->setRenderTargetContext (graph->getRenderTargetContext());
+            FilterInfo info;
+            const int code = static_cast<IStyleFactory&> (*factory).create (filter, &info);
+            if (code == cancelledCode)
+                return {};
+            if (code != 0 || filter == nullptr)
+            {
+                reportError (2, this, code != 0 ? code : 1, TRANS ("Unable to drop style"));
+                return {};
+            }
+            // In place of the first layer's content (its visibility, name and mask stay), then the
+            // other layers go; a refused link removes nothing.
+            if (connectStyleFilter (0, filter.get(), 0, 0, true) != 0)
+                return {};
+            while (currentObject->getNumLayers() > 1)
+                currentObject->removeLayer (currentObject->getLayer (currentObject->getNumLayers() - 1));
+            auto* layer = currentObject->getLayer (0);
+            layer->setOpacity (1.0f);
+            layer->setBlendMode (1);
+            currentObject->setAppliedPresetOrStyle (item->getUuid());
+        }
         currentObject->refreshLayers();
         rebuild (false);
-        selectLayerByIndex (0, true);
+        selectLayerByIndex (selected, true);
         updateCaption();
         renderPreview();
         return filter;

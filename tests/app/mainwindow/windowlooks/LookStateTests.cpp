@@ -300,6 +300,7 @@ namespace quill::test
 }
 
 #include "graph/Layer.h"
+#include "model/ProjectStateSaver.h"
 #include "ui/browsers/LayerBrowser.h"
 
 namespace quill::test
@@ -1062,11 +1063,16 @@ namespace quill::test
 
     // A look replaced on a painted look leaves the user's paint over the new look, and nothing of
     // the old one: no layer, no filter, no section of the page.
-    struct PaintedLookReplaceTest : PaneFollowsLookTest, ::testing::WithParamInterface<bool> {};
+    /** The ways a whole style is replaced: a card's click in the simple layout, a double-click in
+        the standard layout's Styles pane, and Style Layers' whole-style replace (its random
+        button's, here with a chosen look). */
+    enum class WholeReplace { simpleCard, standardDoubleClick, styleLayers };
+
+    struct PaintedLookReplaceTest : PaneFollowsLookTest, ::testing::WithParamInterface<WholeReplace> {};
 
     TEST_P (PaintedLookReplaceTest, AReplaceOnAPaintedLookKeepsThePaintOverTheNewLookOnly)
     {
-        const bool simpleLayout = GetParam();
+        const auto way = GetParam();
         openWithLook ("Cartoon");
         auto* control = content().getBitmapEditorControl();
         ASSERT_NE (control, nullptr);
@@ -1075,7 +1081,8 @@ namespace quill::test
         gui().getEditorTabs().setCurrentTab (EditorTab::compositing);
         ASSERT_TRUE (rendersSettled());
 
-        if (simpleLayout)
+        const char* expectedStep = "Replace the entire style with Watercolour";
+        if (way == WholeReplace::simpleCard)
         {
             ASSERT_TRUE (content().perform (juce::ApplicationCommandTarget::InvocationInfo (CommandIds::simpleLayout)));
             ASSERT_TRUE (rendersSettled());
@@ -1084,14 +1091,24 @@ namespace quill::test
             auto factory = watercolour->getItem()->createStyleFactory();
             content().applyStyle (factory.get());   // as the card's click does
         }
-        else
+        else if (way == WholeReplace::standardDoubleClick)
         {
             auto entry = entryFor ("Watercolour");
             StyleBrowserCallbacks& browser = content();
             browser.styleDoubleClicked (nullptr, &entry, nullptr);
         }
+        else
+        {
+            auto* layers = content().getLayerBrowser();
+            auto* watercolour = findLook ("Watercolour");
+            ASSERT_NE (layers, nullptr);
+            ASSERT_NE (watercolour, nullptr);
+            expectedStep = "Replace the whole style with a random style";
+            ProjectStateSaver step (TRANS (expectedStep));   // as the random button's replace runs it
+            ASSERT_NE (layers->replaceWholeStyle (watercolour->getItem()), nullptr);
+        }
         ASSERT_TRUE (rendersSettled());
-        EXPECT_EQ (undoText(), "Replace the entire style with Watercolour");
+        EXPECT_EQ (undoText(), expectedStep);
 
         auto* object = content().getActiveObject();
         ASSERT_NE (object, nullptr);
@@ -1103,7 +1120,9 @@ namespace quill::test
         const auto titles = pageTitles();
         EXPECT_FALSE (titles.contains ("Cartoon")) << titles.joinIntoString ("|");
         EXPECT_TRUE (titles.contains ("Watercolour")) << titles.joinIntoString ("|");
-        EXPECT_TRUE (titles.contains ("Painting")) << titles.joinIntoString ("|");
+        // Style Layers selects the layer of the new look, whose page is that look's alone.
+        if (way != WholeReplace::styleLayers)
+            EXPECT_TRUE (titles.contains ("Painting")) << titles.joinIntoString ("|");
 
         // The paint lies over the new look: the result is the new look's picture but for the stroke.
         auto* result = object->getResultFilter();
@@ -1142,9 +1161,14 @@ namespace quill::test
         }
     }
 
-    // In the simple layout a card's click, in the standard one a double-click in the Styles pane.
-    INSTANTIATE_TEST_SUITE_P (Layouts, PaintedLookReplaceTest, ::testing::Values (true, false),
-                              [] (const auto& info) { return std::string (info.param ? "Simple" : "Standard"); });
+    INSTANTIATE_TEST_SUITE_P (Ways, PaintedLookReplaceTest,
+                              ::testing::Values (WholeReplace::simpleCard, WholeReplace::standardDoubleClick, WholeReplace::styleLayers),
+                              [] (const auto& info)
+                              {
+                                  return std::string (info.param == WholeReplace::simpleCard ? "SimpleCard"
+                                                      : info.param == WholeReplace::standardDoubleClick ? "StandardDoubleClick"
+                                                                                                         : "StyleLayers");
+                              });
 }
 
 namespace quill::test
