@@ -5,6 +5,7 @@
 #include "foundation/ImageFileExceptions.h"
 #include "foundation/ImageFileInfo.h"
 #include "foundation/ImageFileProblems.h"
+#include "foundation/TgaHeader.h"
 #include <tiffio.h>
 
 namespace quill::imagefiles
@@ -73,35 +74,29 @@ namespace quill::imagefiles
             return true;
         }
 
+        /** A TGA file's header, and whether the file can hold the pixels it declares: the
+            image-file library fills in what is missing, so a header of a few bytes that declares
+            a picture of a hundred megapixels would take gigabytes to show nothing. */
+        enum class TgaCheck { ok, unreadable, cutShort };
+
+        TgaCheck checkTgaHeader (const juce::File& file, juce::int64& w, juce::int64& h)
+        {
+            juce::FileInputStream in (file);
+            juce::uint8 bytes[18] = {};
+            if (! in.openedOk() || in.read (bytes, 18) != 18)
+                return TgaCheck::unreadable;
+            TgaHeader header;
+            if (header.read (bytes) != TgaHeader::Parse::ok)
+                return TgaCheck::unreadable;
+            w = header.width;
+            h = header.height;
+            return file.getSize() - header.pixelDataOffset() < juce::jmax ((juce::int64) 1, header.leastPixelBytes())
+                       ? TgaCheck::cutShort : TgaCheck::ok;
+        }
+
         // The size of a TIFF file's first image, and whether it has a colour profile, read with
         // libtiff itself: FreeImage's TIFF loads copy the profile from memory libtiff has already
         // freed (see hideTiffProfile).
-        /** A TGA file's size from its header, false when the header is not a TGA header the
-            image-file library can read safely: its TGA reader takes a colour map type other than
-            0 or 1 as a colour map and then reads the pixels from past the file's end (a damaged
-            file asked it for an allocation of 2^64 - 1 bytes). */
-        bool readTgaSize (const juce::File& file, juce::int64& w, juce::int64& h)
-        {
-            juce::FileInputStream in (file);
-            juce::uint8 header[18] = {};
-            if (! in.openedOk() || in.read (header, 18) != 18)
-                return false;
-            const int idLength = header[0], mapType = header[1], imageType = header[2];
-            const int mapLength = header[5] | (header[6] << 8), mapEntryBits = header[7], pixelBits = header[16];
-            w = header[12] | (header[13] << 8);
-            h = header[14] | (header[15] << 8);
-
-            const bool knownType = imageType == 1 || imageType == 2 || imageType == 3
-                                || imageType == 9 || imageType == 10 || imageType == 11;
-            const bool knownDepth = pixelBits == 8 || pixelBits == 15 || pixelBits == 16 || pixelBits == 24 || pixelBits == 32;
-            if (mapType > 1 || ! knownType || ! knownDepth)
-                return false;
-            if (mapType == 1 && ! (mapEntryBits == 15 || mapEntryBits == 16 || mapEntryBits == 24 || mapEntryBits == 32))
-                return false;
-            const juce::int64 mapBytes = mapType == 1 ? (juce::int64) mapLength * ((mapEntryBits + 7) / 8) : 0;
-            return 18 + idLength + mapBytes < file.getSize();   // some pixel data follows
-        }
-
         bool readTiffSize (const juce::File& file, juce::int64& w, juce::int64& h, bool& hasProfile)
         {
             TIFF* tif = TIFFOpen (file.getFullPathName().toRawUTF8(), "r");
@@ -176,9 +171,15 @@ namespace quill::imagefiles
         }
         else if (fif == FIF_TARGA)
         {
-            if (! readTgaSize (file, w, h))
+            const auto check = checkTgaHeader (file, w, h);
+            if (check == TgaCheck::unreadable)
             {
                 logFailure (path, "its header cannot be read", "it is not an image or it is damaged");
+                return false;
+            }
+            if (check == TgaCheck::cutShort && sizeIsLoadable (w, h))
+            {
+                logFailure (path, "the TGA data is too short for " + sizeText (w, h) + " pixels (the file is cut short)");
                 return false;
             }
         }
