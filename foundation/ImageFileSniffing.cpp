@@ -77,7 +77,7 @@ namespace quill::imagefiles
         /** A TGA file's header, and whether the file can hold the pixels it declares: the
             image-file library fills in what is missing, so a header of a few bytes that declares
             a picture of a hundred megapixels would take gigabytes to show nothing. */
-        enum class TgaCheck { ok, unreadable, cutShort };
+        enum class TgaCheck { ok, unreadable, unsupported, cutShort };
 
         TgaCheck checkTgaHeader (const juce::File& file, juce::int64& w, juce::int64& h)
         {
@@ -86,8 +86,9 @@ namespace quill::imagefiles
             if (! in.openedOk() || in.read (bytes, 18) != 18)
                 return TgaCheck::unreadable;
             TgaHeader header;
-            if (header.read (bytes) != TgaHeader::Parse::ok)
-                return TgaCheck::unreadable;
+            const auto parse = header.read (bytes);
+            if (parse != TgaHeader::Parse::ok)
+                return parse == TgaHeader::Parse::unreadable ? TgaCheck::unreadable : TgaCheck::unsupported;
             w = header.width;
             h = header.height;
             return file.getSize() - header.pixelDataOffset() < juce::jmax ((juce::int64) 1, header.leastPixelBytes())
@@ -175,6 +176,12 @@ namespace quill::imagefiles
             if (check == TgaCheck::unreadable)
             {
                 logFailure (path, "its header cannot be read", "it is not an image or it is damaged");
+                return false;
+            }
+            if (check == TgaCheck::unsupported)
+            {
+                logFailure (path, "it is a colour-mapped TGA without a colour map or with indexes of other than 8 bits",
+                            "its kind of TGA cannot be read");
                 return false;
             }
             if (check == TgaCheck::cutShort && sizeIsLoadable (w, h))

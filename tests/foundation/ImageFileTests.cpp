@@ -923,7 +923,8 @@ TEST_F (ImageFiles, HostileFilesAreRefusedOrReadSafely)
     for (auto name : { "freeimage-exif-segv-344bytes.jpg", "freeimage-exif-negative-memcpy.jpg",
                        "freeimage-indexed-psd-segv-imagemagick.psd", "jpeg-exif-behind-extraneous-bytes.jpg",
                        "jpeg-exif-behind-stuffed-zero.jpg", "freeimage-tga-colour-map-type-292bytes.tga",
-                       "freeimage-tga-rle-declares-134mp-75bytes.tga", "freeimage-tga-declares-8mp-60bytes.tga" })
+                       "freeimage-tga-rle-declares-134mp-75bytes.tga", "freeimage-tga-declares-8mp-60bytes.tga",
+                       "tga-colour-map-first-entry-16-290bytes.tga", "tga-true-colour-with-colour-map-126bytes.tga" })
     {
         const auto file = hostile.getChildFile (name);
         ASSERT_TRUE (file.existsAsFile()) << name;

@@ -1,5 +1,5 @@
-// TGA files written byte by byte: files that cannot hold the pixels they declare are refused
-// before anything is allocated for them.
+// TGA files written byte by byte: each kind read as its header says, and files that cannot hold
+// the pixels they declare refused before anything is allocated for them.
 #include "foundation/FreeImageLoader.h"
 #include "foundation/ImageFile.h"
 #include "foundation/Premultiply.h"
@@ -122,6 +122,88 @@ namespace
 }
 
 //==============================================================================
+// A map whose first entry is 16 holds the colours of indexes 16 to 79; indexes before it (and
+// after it) are black, with no alpha for 32-bit entries, as other readers show them.
+TEST_F (TgaFiles, ColourMapStartingPastEntryZeroGivesEachIndexItsEntry)
+{
+    const int w = 20, h = 5, first = 16, length = 64;
+    for (const int entryBits : { 15, 16, 24, 32 })
+        for (const bool rle : { false, true })
+        {
+            Bytes bytes = tgaHeader (rle ? 9 : 1, w, h, 8, 1, first, length, entryBits);
+            std::vector<juce::uint32> map;
+            for (int e = 0; e < length; ++e)
+            {
+                const auto colour = (patternColour (e) & 0x00ffffffu) | (entryBits == 32 ? (juce::uint32) (0x40 + e * 3) << 24 : 0xff000000u);
+                map.push_back (colour);
+                putColour (bytes, colour, entryBits);
+            }
+
+            Bytes indexes;
+            std::vector<juce::uint32> expected;
+            for (int i = 0; i < w * h; ++i)
+            {
+                const int index = i % 96;   // 0-15 before the map, 16-79 in it, 80-95 after it
+                indexes.push_back ((juce::uint8) index);
+                const bool inMap = index >= first && index < first + length;
+                expected.push_back (inMap ? asStored (map[(size_t) (index - first)], entryBits)
+                                          : (entryBits == 32 ? 0u : 0xff000000u));
+            }
+            const auto pixels = rle ? rawPackets (indexes, 1) : indexes;
+            bytes.insert (bytes.end(), pixels.begin(), pixels.end());
+
+            const auto what = juce::String (entryBits) + "-bit map" + (rle ? ", run-length" : "");
+            expectPixels (write ("mapped" + juce::String (entryBits) + (rle ? "rle" : "") + ".tga", bytes), w, h, expected, what);
+        }
+}
+
+// A true-colour or grey picture may carry a colour map that means nothing to it: the pixels
+// start after it (with the 2.0 footer, whose offsets the reader must not follow wrongly).
+TEST_F (TgaFiles, ColourMapOfAPictureThatIsNotColourMappedIsSkipped)
+{
+    const int w = 7, h = 3;
+    struct Case { int type, bits; bool footer; };
+    const Case cases[] = { { 2, 24, false }, { 2, 32, false }, { 2, 16, false }, { 10, 24, false }, { 10, 32, true },
+                           { 3, 8, false }, { 11, 8, false }, { 2, 24, true } };
+    for (auto& c : cases)
+    {
+        Bytes bytes = tgaHeader (c.type, w, h, c.bits, 1, 0, 4, 24, 3);
+        for (int e = 0; e < 4; ++e)
+            putColour (bytes, 0xff102030u * (juce::uint32) (e + 1), 24);
+
+        Bytes pixels;
+        std::vector<juce::uint32> expected;
+        for (int i = 0; i < w * h; ++i)
+        {
+            auto colour = (patternColour (i) & 0x00ffffffu) | (c.bits == 32 ? (juce::uint32) (0x30 + i * 9) << 24 : 0xff000000u);
+            if (c.bits == 8)
+                colour = 0xff000000u | (juce::uint32) (i % 6);   // grey levels that are also indexes into the map
+            putColour (pixels, colour, c.bits);
+            expected.push_back (asStored (colour, c.bits));
+        }
+        const int bytesPerPixel = (c.bits + 7) / 8;
+        const auto stored = c.type >= 9 ? rawPackets (pixels, bytesPerPixel) : pixels;
+        bytes.insert (bytes.end(), stored.begin(), stored.end());
+
+        if (c.footer)
+        {
+            // An extension area of 495 bytes (no postage stamp), then the footer pointing at it.
+            const auto extension = (int) bytes.size();
+            Bytes area (495, 0);
+            area[0] = 0xef; area[1] = 0x01;
+            bytes.insert (bytes.end(), area.begin(), area.end());
+            bytes.insert (bytes.end(), { (juce::uint8) (extension & 0xff), (juce::uint8) (extension >> 8), 0, 0, 0, 0, 0, 0 });
+            for (auto ch : juce::String ("TRUEVISION-XFILE."))
+                bytes.push_back ((juce::uint8) ch);
+            bytes.push_back (0);
+        }
+
+        const auto what = "type " + juce::String (c.type) + ", " + juce::String (c.bits) + " bits" + (c.footer ? ", with footer" : "");
+        expectPixels (write ("truecolour" + juce::String (c.type) + "_" + juce::String (c.bits) + (c.footer ? "f" : "") + ".tga", bytes),
+                      w, h, expected, what);
+    }
+}
+
 // A file must hold its pixels: every pixel when stored as it is, one packet a 128 pixels when
 // run-length encoded. One byte fewer than that is refused as cut short, before the image-file
 // library fills a picture of the declared size with nothing.
@@ -174,4 +256,44 @@ TEST_F (TgaFiles, HostileFilesDeclaringHugePicturesAreCutShort)
         EXPECT_EQ (loadImageFile (file.getFullPathName(), image), 1) << name;
         EXPECT_TRUE (log.contains ("the file is cut short")) << name;
     }
+}
+
+// Kinds the image-file library would read with wrong pixels and that cannot be rewritten for it.
+TEST_F (TgaFiles, ColourMappedFilesWithoutAMapOrWithWideIndexesAreRefused)
+{
+    struct Case { Bytes header; const char* what; };
+    const Case cases[] = { { tgaHeader (1, 4, 4, 8), "no colour map" },
+                           { tgaHeader (9, 4, 4, 8, 1, 0, 0, 24), "a map of no entries" },
+                           { tgaHeader (1, 4, 4, 16, 1, 0, 4, 24), "16-bit indexes" } };
+    for (auto& c : cases)
+    {
+        Bytes bytes = c.header;
+        bytes.insert (bytes.end(), 64, (juce::uint8) 1);
+        test::LogCapture log;
+        std::unique_ptr<XImage> image;
+        EXPECT_EQ (loadImageFile (write ("refused.tga", bytes).getFullPathName(), image), 1) << c.what;
+        EXPECT_TRUE (log.contains ("its kind of TGA cannot be read") || log.contains ("colour-mapped TGA")) << c.what;
+    }
+}
+
+// The two valid kinds among the hostile files, with the pixels their headers give.
+TEST_F (TgaFiles, HostileValidKindsReadAsTheirHeadersSay)
+{
+    const auto hostile = juce::File (QUILL_TEST_DATA).getChildFile ("fuzz/hostile");
+
+    // 8 x 10 indexes 0 to 79 over a map of 64 entries from entry 16: entry e is blue 4e,
+    // green 255 - 4e, red 3e; indexes 0 to 15 have no entry and are black.
+    std::vector<juce::uint32> mapped;
+    for (int i = 0; i < 80; ++i)
+    {
+        const int e = i - 16;
+        mapped.push_back (e < 0 ? 0xff000000u : 0xff000000u | (juce::uint32) (e * 3) << 16 | (juce::uint32) (255 - e * 4) << 8 | (juce::uint32) (e * 4));
+    }
+    expectPixels (hostile.getChildFile ("tga-colour-map-first-entry-16-290bytes.tga"), 8, 10, mapped, "map from entry 16");
+
+    // 8 x 4 true-colour pixels after a map of four entries: pixel i is red 8i, green 100, blue 255 - 8i.
+    std::vector<juce::uint32> trueColour;
+    for (int i = 0; i < 32; ++i)
+        trueColour.push_back (0xff000000u | (juce::uint32) (i * 8) << 16 | 100u << 8 | (juce::uint32) (255 - i * 8));
+    expectPixels (hostile.getChildFile ("tga-true-colour-with-colour-map-126bytes.tga"), 8, 4, trueColour, "true colour with a map");
 }
