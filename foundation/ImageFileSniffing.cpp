@@ -95,6 +95,52 @@ namespace quill::imagefiles
                        ? TgaCheck::cutShort : TgaCheck::ok;
         }
 
+        juce::int64 readLittleEndian (const juce::uint8* p, int bytes)
+        {
+            juce::int64 v = 0;
+            for (int i = bytes - 1; i >= 0; --i)
+                v = (v << 8) | p[i];
+            return v;
+        }
+
+        /** Whether a BMP whose pixels are stored as they are (not run-length encoded) holds
+            them: its rows from the pixel data's offset, the last one without its padding. The
+            image-file library fills what is missing, so a header alone would give a picture of
+            any size. Other BMPs pass: their runs may end the picture early. */
+        bool bmpHoldsItsPixels (const juce::File& file)
+        {
+            juce::FileInputStream in (file);
+            juce::uint8 b[34] = {};
+            const int got = in.openedOk() ? in.read (b, 34) : 0;
+            const juce::int64 infoSize = got >= 18 ? readLittleEndian (b + 14, 4) : 0;
+            juce::int64 w = 0, h = 0, bits = 0, compression = 0;
+            if (infoSize == 12 && got >= 26)
+            {
+                w = readLittleEndian (b + 18, 2);
+                h = readLittleEndian (b + 20, 2);
+                bits = readLittleEndian (b + 24, 2);
+            }
+            else if (infoSize >= 40 && got >= 34)
+            {
+                w = (juce::int32) readLittleEndian (b + 18, 4);
+                h = std::abs ((juce::int64) (juce::int32) readLittleEndian (b + 22, 4));   // negative: rows top-down
+                bits = readLittleEndian (b + 28, 2);
+                compression = readLittleEndian (b + 30, 4);
+            }
+            else
+            {
+                return true;   // the library's header load has judged it
+            }
+
+            // Bit fields (3, and 6 with alpha) are stored rows too, except in an OS/2 header of 64 bytes.
+            const bool storedRows = compression == 0 || ((compression == 3 || compression == 6) && infoSize != 64);
+            if (! storedRows || w <= 0 || h <= 0 || bits <= 0)
+                return true;
+            const juce::int64 dataOffset = juce::jmax (readLittleEndian (b + 10, 4), 14 + infoSize);
+            const juce::int64 rowBytes = (w * bits + 31) / 32 * 4;
+            return file.getSize() - dataOffset >= rowBytes * (h - 1) + (w * bits + 7) / 8;
+        }
+
         // The size of a TIFF file's first image, and whether it has a colour profile, read with
         // libtiff itself: FreeImage's TIFF loads copy the profile from memory libtiff has already
         // freed (see hideTiffProfile).
@@ -226,6 +272,11 @@ namespace quill::imagefiles
         if (! sizeIsLoadable (w, h))
         {
             logFailure (path, "it declares a size of " + sizeText (w, h) + " pixels");
+            return false;
+        }
+        if (fif == FIF_BMP && ! bmpHoldsItsPixels (file))
+        {
+            logFailure (path, "the BMP data is too short for " + sizeText (w, h) + " pixels (the file is cut short)");
             return false;
         }
         return true;

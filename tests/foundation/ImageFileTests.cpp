@@ -880,6 +880,66 @@ TEST_F (ImageFiles, DamagedFilesFailWithALogLine)
     expectFailure (folder.getChildFile ("missing.png"), "missing file");
 }
 
+// A BMP of stored rows must hold them from its pixel offset (at the least, the last row without
+// its padding): fewer bytes are refused as cut short, before the image-file library makes a
+// picture of the declared size from nothing.
+TEST_F (ImageFiles, BmpOfStoredRowsThatCannotHoldThemIsCutShort)
+{
+    struct Case { int infoSize, w, h, bits, compression, tableBytes; const char* what; };
+    const Case cases[] = { { 40, 30, 7, 24, 0, 0, "24-bit" }, { 40, 30, -7, 24, 0, 0, "24-bit top-down" },
+                           { 40, 13, 5, 8, 0, 1024, "8-bit with a palette" }, { 40, 33, 9, 1, 0, 8, "1-bit" },
+                           { 40, 17, 4, 32, 3, 12, "32-bit bit fields" }, { 12, 21, 3, 24, 0, 0, "OS/2 header" } };
+    for (auto& c : cases)
+    {
+        const int offset = 14 + c.infoSize + c.tableBytes;
+        const int rowBytes = (c.w * c.bits + 31) / 32 * 4, rows = std::abs (c.h);
+        const int leastPixelBytes = rowBytes * (rows - 1) + (c.w * c.bits + 7) / 8;
+        juce::MemoryBlock bytes ((size_t) (offset + rowBytes * rows), true);
+        auto* b = static_cast<juce::uint8*> (bytes.getData());
+        b[0] = 'B'; b[1] = 'M';
+        putLittleEndian32 (bytes, 2, (juce::uint32) bytes.getSize());
+        putLittleEndian32 (bytes, 10, (juce::uint32) offset);
+        putLittleEndian32 (bytes, 14, (juce::uint32) c.infoSize);
+        if (c.infoSize == 12)
+        {
+            putLittleEndian16 (bytes, 18, c.w); putLittleEndian16 (bytes, 20, c.h);
+            putLittleEndian16 (bytes, 22, 1); putLittleEndian16 (bytes, 24, c.bits);
+        }
+        else
+        {
+            putLittleEndian32 (bytes, 18, (juce::uint32) c.w); putLittleEndian32 (bytes, 22, (juce::uint32) c.h);
+            putLittleEndian16 (bytes, 26, 1); putLittleEndian16 (bytes, 28, c.bits);
+            putLittleEndian32 (bytes, 30, (juce::uint32) c.compression);
+        }
+        if (c.compression == 3)
+        {
+            putLittleEndian32 (bytes, 54, 0x00ff0000); putLittleEndian32 (bytes, 58, 0x0000ff00); putLittleEndian32 (bytes, 62, 0x000000ff);
+        }
+        for (int i = offset; i < (int) bytes.getSize(); ++i)
+            b[i] = (juce::uint8) (i * 7);
+
+        std::unique_ptr<XImage> whole, cut;
+        auto file = folder.getChildFile ("whole.bmp");
+        writeBytes (file, bytes.getData(), bytes.getSize());
+        ASSERT_EQ (loadImageFile (file.getFullPathName(), whole), 0) << c.what;
+        EXPECT_EQ (whole->getWidth(), c.w) << c.what;
+        EXPECT_EQ (whole->getHeight(), rows) << c.what;
+
+        file = folder.getChildFile ("cut.bmp");
+        writeBytes (file, bytes.getData(), (size_t) (offset + leastPixelBytes - 1));
+        test::LogCapture capture;
+        EXPECT_EQ (loadImageFile (file.getFullPathName(), cut), 1) << c.what;
+        EXPECT_TRUE (capture.contains ("the file is cut short")) << c.what;
+    }
+
+    // The hostile file: a header of 66 bytes that declares 8000 x 8000 pixels.
+    test::LogCapture capture;
+    std::unique_ptr<XImage> image;
+    EXPECT_EQ (loadImageFile (juce::File (QUILL_TEST_DATA).getChildFile ("fuzz/hostile/freeimage-bmp-declares-64mp-66bytes.bmp")
+                                  .getFullPathName(), image), 1);
+    EXPECT_TRUE (capture.contains ("the file is cut short"));
+}
+
 // Damaged variants of real files, many of each format: every one must end in an answer.
 TEST_F (ImageFiles, MutatedFilesNeverCrashTheDecoders)
 {
@@ -924,7 +984,8 @@ TEST_F (ImageFiles, HostileFilesAreRefusedOrReadSafely)
                        "freeimage-indexed-psd-segv-imagemagick.psd", "jpeg-exif-behind-extraneous-bytes.jpg",
                        "jpeg-exif-behind-stuffed-zero.jpg", "freeimage-tga-colour-map-type-292bytes.tga",
                        "freeimage-tga-rle-declares-134mp-75bytes.tga", "freeimage-tga-declares-8mp-60bytes.tga",
-                       "tga-colour-map-first-entry-16-290bytes.tga", "tga-true-colour-with-colour-map-126bytes.tga" })
+                       "tga-colour-map-first-entry-16-290bytes.tga", "tga-true-colour-with-colour-map-126bytes.tga",
+                       "freeimage-bmp-declares-64mp-66bytes.bmp" })
     {
         const auto file = hostile.getChildFile (name);
         ASSERT_TRUE (file.existsAsFile()) << name;
