@@ -141,19 +141,34 @@ namespace quill::imagefiles
             return file.getSize() - dataOffset >= rowBytes * (h - 1) + (w * bits + 7) / 8;
         }
 
-        // The size of a TIFF file's first image, and whether it has a colour profile, read with
-        // libtiff itself: FreeImage's TIFF loads copy the profile from memory libtiff has already
-        // freed (see hideTiffProfile).
-        bool readTiffSize (const juce::File& file, juce::int64& w, juce::int64& h, bool& hasProfile)
+        // The size of a TIFF file's first image, whether it has a colour profile, and whether an
+        // uncompressed one holds its pixels (every row of every plane; the image-file library
+        // fills what is missing), read with libtiff itself: FreeImage's TIFF loads copy the
+        // profile from memory libtiff has already freed (see hideTiffProfile).
+        bool readTiffSize (const juce::File& file, juce::int64& w, juce::int64& h, bool& hasProfile, bool& holdsPixels)
         {
             TIFF* tif = TIFFOpen (file.getFullPathName().toRawUTF8(), "r");
             if (tif == nullptr)
                 return false;
             uint32_t width = 0, height = 0, profileSize = 0;
+            uint16_t compression = COMPRESSION_NONE, planes = PLANARCONFIG_CONTIG, samples = 1;
             void* profileData = nullptr;
             const bool found = TIFFGetField (tif, TIFFTAG_IMAGEWIDTH, &width) == 1
                             && TIFFGetField (tif, TIFFTAG_IMAGELENGTH, &height) == 1;
             hasProfile = TIFFGetField (tif, TIFFTAG_ICCPROFILE, &profileSize, &profileData) == 1 && profileSize > 0;
+            TIFFGetFieldDefaulted (tif, TIFFTAG_COMPRESSION, &compression);
+            TIFFGetFieldDefaulted (tif, TIFFTAG_PLANARCONFIG, &planes);
+            TIFFGetFieldDefaulted (tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+            holdsPixels = true;
+            if (found && compression == COMPRESSION_NONE)
+            {
+                // A row of one plane when the samples are stored plane by plane; the rows lie
+                // from the first strip or tile on.
+                const auto rowBytes = (juce::int64) TIFFScanlineSize64 (tif);
+                const juce::int64 planeCount = planes == PLANARCONFIG_SEPARATE ? samples : 1;
+                const auto firstOffset = (juce::int64) TIFFGetStrileOffset (tif, 0);
+                holdsPixels = rowBytes * (juce::int64) height * planeCount <= file.getSize() - firstOffset;
+            }
             TIFFClose (tif);
             w = width;
             h = height;
@@ -200,6 +215,7 @@ namespace quill::imagefiles
                             bool& tiffHasProfile, juce::MemoryBlock* jpegBytes)
     {
         juce::int64 w = 0, h = 0;
+        bool holdsPixels = true;   // checked here for uncompressed TIFFs, below for BMPs
         if (fif == FIF_GIF)
         {
             if (! readGifSize (file, w, h))
@@ -210,7 +226,7 @@ namespace quill::imagefiles
         }
         else if (fif == FIF_TIFF)
         {
-            if (! readTiffSize (file, w, h, tiffHasProfile))
+            if (! readTiffSize (file, w, h, tiffHasProfile, holdsPixels))
             {
                 logFailure (path, "its header cannot be read", "it is not an image or it is damaged");
                 return false;
@@ -274,9 +290,10 @@ namespace quill::imagefiles
             logFailure (path, "it declares a size of " + sizeText (w, h) + " pixels");
             return false;
         }
-        if (fif == FIF_BMP && ! bmpHoldsItsPixels (file))
+        if (! holdsPixels || (fif == FIF_BMP && ! bmpHoldsItsPixels (file)))
         {
-            logFailure (path, "the BMP data is too short for " + sizeText (w, h) + " pixels (the file is cut short)");
+            logFailure (path, juce::String (fif == FIF_BMP ? "the BMP" : "the TIFF") + " data is too short for "
+                                  + sizeText (w, h) + " pixels (the file is cut short)");
             return false;
         }
         return true;

@@ -27,9 +27,9 @@ namespace quill::imagefiles
         by its headers, a TIFF by libtiff (which also tells whether it has a colour profile), a
         TGA by its header, the formats that can tell their size without pixels by the library's
         header load (a JPEG from its bytes without metadata, when given); true for a format that
-        cannot tell its size without decoding. Also false when a TGA or a BMP of stored rows is
-        too short for the pixels it declares (the file is cut short). A failure inside the
-        image-file library throws InvalidFileException. */
+        cannot tell its size without decoding. Also false when a TGA, a BMP of stored rows or an
+        uncompressed TIFF is too short for the pixels it declares (the file is cut short). A
+        failure inside the image-file library throws InvalidFileException. */
     bool checkDeclaredSize (const juce::File& file, FREE_IMAGE_FORMAT fif, const char* utf8Path, const juce::String& path,
                             bool& tiffHasProfile, juce::MemoryBlock* jpegBytes);
 }

@@ -940,6 +940,66 @@ TEST_F (ImageFiles, BmpOfStoredRowsThatCannotHoldThemIsCutShort)
     EXPECT_TRUE (capture.contains ("the file is cut short"));
 }
 
+// An uncompressed TIFF must hold every row it declares: one byte fewer is refused as cut short,
+// before the image-file library fills a picture of that size with nothing.
+TEST_F (ImageFiles, UncompressedTiffThatCannotHoldItsRowsIsCutShort)
+{
+    struct Case { juce::uint32 w, h; int samples; };
+    for (const Case c : { Case { 300, 200, 1 }, Case { 71, 13, 3 } })
+    {
+        const auto dataBytes = c.w * c.h * (juce::uint32) c.samples;
+        auto tiff = [&] (juce::uint32 size)
+        {
+            juce::MemoryOutputStream out;
+            out.write ("II\x2A\x00\x08\x00\x00\x00", 8);
+            const juce::uint16 entries = 9;
+            out.writeShort ((short) entries);
+            auto entry = [&] (juce::uint16 tag, juce::uint16 type, juce::uint32 count, juce::uint32 value)
+            {
+                out.writeShort ((short) tag); out.writeShort ((short) type); out.writeInt ((int) count); out.writeInt ((int) value);
+            };
+            const juce::uint32 bitsOffset = 8 + 2 + entries * 12 + 4, dataOffset = bitsOffset + 8;
+            entry (256, 4, 1, c.w);
+            entry (257, 4, 1, c.h);
+            entry (258, 3, (juce::uint32) c.samples, c.samples == 1 ? 8 : bitsOffset);   // BitsPerSample
+            entry (259, 3, 1, 1);                                   // no compression
+            entry (262, 3, 1, c.samples == 1 ? 1 : 2);              // grey or RGB
+            entry (273, 4, 1, dataOffset);
+            entry (277, 3, 1, (juce::uint32) c.samples);
+            entry (278, 4, 1, c.h);
+            entry (279, 4, 1, dataBytes);
+            out.writeInt (0);
+            for (int i = 0; i < 4; ++i)
+                out.writeShort (8);
+            for (juce::uint32 i = 0; i < size; ++i)
+                out.writeByte ((char) (i * 13));
+            return out.getMemoryBlock();
+        };
+
+        const auto what = juce::String (c.w) + " x " + juce::String (c.h) + " x " + juce::String (c.samples);
+        std::unique_ptr<XImage> whole, cut;
+        auto bytes = tiff (dataBytes);
+        auto file = folder.getChildFile ("whole.tif");
+        writeBytes (file, bytes.getData(), bytes.getSize());
+        ASSERT_EQ (loadImageFile (file.getFullPathName(), whole), 0) << what;
+        EXPECT_EQ (whole->getWidth(), (int) c.w) << what;
+
+        bytes = tiff (dataBytes - 1);
+        file = folder.getChildFile ("cut.tif");
+        writeBytes (file, bytes.getData(), bytes.getSize());
+        test::LogCapture capture;
+        EXPECT_EQ (loadImageFile (file.getFullPathName(), cut), 1) << what;
+        EXPECT_TRUE (capture.contains ("the file is cut short")) << what;
+    }
+
+    // The hostile file: 220 bytes that declare 12000 x 12000 grey pixels.
+    test::LogCapture capture;
+    std::unique_ptr<XImage> image;
+    EXPECT_EQ (loadImageFile (juce::File (QUILL_TEST_DATA).getChildFile ("fuzz/hostile/freeimage-tiff-declares-144mp-220bytes.tif")
+                                  .getFullPathName(), image), 1);
+    EXPECT_TRUE (capture.contains ("the file is cut short"));
+}
+
 // Damaged variants of real files, many of each format: every one must end in an answer.
 TEST_F (ImageFiles, MutatedFilesNeverCrashTheDecoders)
 {
@@ -985,7 +1045,7 @@ TEST_F (ImageFiles, HostileFilesAreRefusedOrReadSafely)
                        "jpeg-exif-behind-stuffed-zero.jpg", "freeimage-tga-colour-map-type-292bytes.tga",
                        "freeimage-tga-rle-declares-134mp-75bytes.tga", "freeimage-tga-declares-8mp-60bytes.tga",
                        "tga-colour-map-first-entry-16-290bytes.tga", "tga-true-colour-with-colour-map-126bytes.tga",
-                       "freeimage-bmp-declares-64mp-66bytes.bmp" })
+                       "freeimage-bmp-declares-64mp-66bytes.bmp", "freeimage-tiff-declares-144mp-220bytes.tif" })
     {
         const auto file = hostile.getChildFile (name);
         ASSERT_TRUE (file.existsAsFile()) << name;
