@@ -141,11 +141,13 @@ namespace quill::imagefiles
             return file.getSize() - dataOffset >= rowBytes * (h - 1) + (w * bits + 7) / 8;
         }
 
-        // The size of a TIFF file's first image, whether it has a colour profile, and whether an
-        // uncompressed one holds its pixels (every row of every plane; the image-file library
-        // fills what is missing), read with libtiff itself: FreeImage's TIFF loads copy the
-        // profile from memory libtiff has already freed (see hideTiffProfile).
-        bool readTiffSize (const juce::File& file, juce::int64& w, juce::int64& h, bool& hasProfile, bool& holdsPixels)
+        // The size of a TIFF file's first image, whether it has a colour profile, and whether its
+        // pixels can be had: stored with a compression libtiff decodes, and when uncompressed,
+        // every row of every plane in the file (the image-file library gives a blank picture of
+        // the declared size for what it cannot read). Read with libtiff itself: FreeImage's TIFF
+        // loads copy the profile from memory libtiff has already freed (see hideTiffProfile).
+        bool readTiffSize (const juce::File& file, juce::int64& w, juce::int64& h, bool& hasProfile,
+                           bool& knownCompression, bool& holdsPixels)
         {
             TIFF* tif = TIFFOpen (file.getFullPathName().toRawUTF8(), "r");
             if (tif == nullptr)
@@ -159,6 +161,7 @@ namespace quill::imagefiles
             TIFFGetFieldDefaulted (tif, TIFFTAG_COMPRESSION, &compression);
             TIFFGetFieldDefaulted (tif, TIFFTAG_PLANARCONFIG, &planes);
             TIFFGetFieldDefaulted (tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+            knownCompression = TIFFIsCODECConfigured (compression) != 0;
             holdsPixels = true;
             if (found && compression == COMPRESSION_NONE)
             {
@@ -226,9 +229,16 @@ namespace quill::imagefiles
         }
         else if (fif == FIF_TIFF)
         {
-            if (! readTiffSize (file, w, h, tiffHasProfile, holdsPixels))
+            bool knownCompression = true;
+            if (! readTiffSize (file, w, h, tiffHasProfile, knownCompression, holdsPixels))
             {
                 logFailure (path, "its header cannot be read", "it is not an image or it is damaged");
+                return false;
+            }
+            if (! knownCompression)
+            {
+                logFailure (path, "its pixels are stored with a compression that cannot be decoded",
+                            "it is not an image or it is damaged");
                 return false;
             }
         }

@@ -940,9 +940,10 @@ TEST_F (ImageFiles, BmpOfStoredRowsThatCannotHoldThemIsCutShort)
     EXPECT_TRUE (capture.contains ("the file is cut short"));
 }
 
-// An uncompressed TIFF must hold every row it declares: one byte fewer is refused as cut short,
-// before the image-file library fills a picture of that size with nothing.
-TEST_F (ImageFiles, UncompressedTiffThatCannotHoldItsRowsIsCutShort)
+// A TIFF must be able to give the pixels it declares: an uncompressed one every row (one byte
+// fewer is refused as cut short), any other one through a compression that can be decoded;
+// else the image-file library gives a blank picture of the declared size.
+TEST_F (ImageFiles, TiffThatCannotGiveItsPixelsIsRefused)
 {
     struct Case { juce::uint32 w, h; int samples; };
     for (const Case c : { Case { 300, 200, 1 }, Case { 71, 13, 3 } })
@@ -992,12 +993,18 @@ TEST_F (ImageFiles, UncompressedTiffThatCannotHoldItsRowsIsCutShort)
         EXPECT_TRUE (capture.contains ("the file is cut short")) << what;
     }
 
-    // The hostile file: 220 bytes that declare 12000 x 12000 grey pixels.
-    test::LogCapture capture;
-    std::unique_ptr<XImage> image;
-    EXPECT_EQ (loadImageFile (juce::File (QUILL_TEST_DATA).getChildFile ("fuzz/hostile/freeimage-tiff-declares-144mp-220bytes.tif")
-                                  .getFullPathName(), image), 1);
-    EXPECT_TRUE (capture.contains ("the file is cut short"));
+    // The hostile files: 220 bytes that declare 12000 x 12000 grey pixels, and 153 bytes that
+    // declare as many stored with a compression nothing decodes (a blank picture of that size).
+    const auto hostile = juce::File (QUILL_TEST_DATA).getChildFile ("fuzz/hostile");
+    struct Hostile { const char* name; const char* reason; };
+    for (auto& c : { Hostile { "freeimage-tiff-declares-144mp-220bytes.tif", "the file is cut short" },
+                     Hostile { "freeimage-tiff-unknown-compression-153bytes.tif", "a compression that cannot be decoded" } })
+    {
+        test::LogCapture capture;
+        std::unique_ptr<XImage> image;
+        EXPECT_EQ (loadImageFile (hostile.getChildFile (c.name).getFullPathName(), image), 1) << c.name;
+        EXPECT_TRUE (capture.contains (c.reason)) << c.name;
+    }
 }
 
 // Damaged variants of real files, many of each format: every one must end in an answer.
@@ -1045,7 +1052,8 @@ TEST_F (ImageFiles, HostileFilesAreRefusedOrReadSafely)
                        "jpeg-exif-behind-stuffed-zero.jpg", "freeimage-tga-colour-map-type-292bytes.tga",
                        "freeimage-tga-rle-declares-134mp-75bytes.tga", "freeimage-tga-declares-8mp-60bytes.tga",
                        "tga-colour-map-first-entry-16-290bytes.tga", "tga-true-colour-with-colour-map-126bytes.tga",
-                       "freeimage-bmp-declares-64mp-66bytes.bmp", "freeimage-tiff-declares-144mp-220bytes.tif" })
+                       "freeimage-bmp-declares-64mp-66bytes.bmp", "freeimage-tiff-declares-144mp-220bytes.tif",
+                       "freeimage-tiff-unknown-compression-153bytes.tif" })
     {
         const auto file = hostile.getChildFile (name);
         ASSERT_TRUE (file.existsAsFile()) << name;
