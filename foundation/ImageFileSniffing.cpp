@@ -103,10 +103,10 @@ namespace quill::imagefiles
             return v;
         }
 
-        /** Whether a BMP whose pixels are stored as they are (not run-length encoded) holds
-            them: its rows from the pixel data's offset, the last one without its padding. The
-            image-file library fills what is missing, so a header alone would give a picture of
-            any size. Other BMPs pass: their runs may end the picture early. */
+        /** Whether a BMP whose pixels are stored as they are holds them: its rows from the pixel
+            data's offset, the last one without its padding. The image-file library fills what is
+            missing, so a header alone would give a picture of any size. Run-length encoded
+            pictures (4 and 8 bits) pass: their runs may end the picture early. */
         bool bmpHoldsItsPixels (const juce::File& file)
         {
             juce::FileInputStream in (file);
@@ -132,9 +132,10 @@ namespace quill::imagefiles
                 return true;   // the library's header load has judged it
             }
 
-            // Bit fields (3, and 6 with alpha) are stored rows too, except in an OS/2 header of 64 bytes.
-            const bool storedRows = compression == 0 || ((compression == 3 || compression == 6) && infoSize != 64);
-            if (! storedRows || w <= 0 || h <= 0 || bits <= 0)
+            // The library reads pixels of more than 8 bits as rows whatever the compression says
+            // (bit fields are rows too), and refuses a compression it does not know for the others.
+            const bool runLength = bits <= 8 && (compression == 1 || compression == 2);
+            if (runLength || w <= 0 || h <= 0 || bits <= 0)
                 return true;
             const juce::int64 dataOffset = juce::jmax (readLittleEndian (b + 10, 4), 14 + infoSize);
             const juce::int64 rowBytes = (w * bits + 31) / 32 * 4;

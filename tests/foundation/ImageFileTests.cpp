@@ -888,7 +888,8 @@ TEST_F (ImageFiles, BmpOfStoredRowsThatCannotHoldThemIsCutShort)
     struct Case { int infoSize, w, h, bits, compression, tableBytes; const char* what; };
     const Case cases[] = { { 40, 30, 7, 24, 0, 0, "24-bit" }, { 40, 30, -7, 24, 0, 0, "24-bit top-down" },
                            { 40, 13, 5, 8, 0, 1024, "8-bit with a palette" }, { 40, 33, 9, 1, 0, 8, "1-bit" },
-                           { 40, 17, 4, 32, 3, 12, "32-bit bit fields" }, { 12, 21, 3, 24, 0, 0, "OS/2 header" } };
+                           { 40, 17, 4, 32, 3, 12, "32-bit bit fields" }, { 12, 21, 3, 24, 0, 0, "OS/2 header" },
+                           { 40, 9, 6, 24, 1, 0, "24-bit naming run-length encoding (read as rows)" } };
     for (auto& c : cases)
     {
         const int offset = 14 + c.infoSize + c.tableBytes;
@@ -932,12 +933,15 @@ TEST_F (ImageFiles, BmpOfStoredRowsThatCannotHoldThemIsCutShort)
         EXPECT_TRUE (capture.contains ("the file is cut short")) << c.what;
     }
 
-    // The hostile file: a header of 66 bytes that declares 8000 x 8000 pixels.
-    test::LogCapture capture;
-    std::unique_ptr<XImage> image;
-    EXPECT_EQ (loadImageFile (juce::File (QUILL_TEST_DATA).getChildFile ("fuzz/hostile/freeimage-bmp-declares-64mp-66bytes.bmp")
-                                  .getFullPathName(), image), 1);
-    EXPECT_TRUE (capture.contains ("the file is cut short"));
+    // The hostile files: a header of 66 bytes that declares 8000 x 8000 pixels, and the fuzzer's
+    // 60 bytes that declare 5 x 16777219 24-bit pixels under the name of run-length encoding.
+    for (auto name : { "freeimage-bmp-declares-64mp-66bytes.bmp", "freeimage-bmp-24bit-named-rle-declares-84mp-60bytes.bmp" })
+    {
+        test::LogCapture capture;
+        std::unique_ptr<XImage> image;
+        EXPECT_EQ (loadImageFile (juce::File (QUILL_TEST_DATA).getChildFile ("fuzz/hostile").getChildFile (name).getFullPathName(), image), 1) << name;
+        EXPECT_TRUE (capture.contains ("the file is cut short")) << name;
+    }
 }
 
 // A TIFF must be able to give the pixels it declares: an uncompressed one every row (one byte
@@ -1052,7 +1056,8 @@ TEST_F (ImageFiles, HostileFilesAreRefusedOrReadSafely)
                        "jpeg-exif-behind-stuffed-zero.jpg", "freeimage-tga-colour-map-type-292bytes.tga",
                        "freeimage-tga-rle-declares-134mp-75bytes.tga", "freeimage-tga-declares-8mp-60bytes.tga",
                        "tga-colour-map-first-entry-16-290bytes.tga", "tga-true-colour-with-colour-map-126bytes.tga",
-                       "freeimage-bmp-declares-64mp-66bytes.bmp", "freeimage-tiff-declares-144mp-220bytes.tif",
+                       "freeimage-bmp-declares-64mp-66bytes.bmp", "freeimage-bmp-24bit-named-rle-declares-84mp-60bytes.bmp",
+                       "freeimage-tiff-declares-144mp-220bytes.tif",
                        "freeimage-tiff-unknown-compression-153bytes.tif" })
     {
         const auto file = hostile.getChildFile (name);
