@@ -2,6 +2,7 @@
 #include "foundation/ImageFile.h"
 #include "foundation/ImageFileOrientation.h"
 #include "foundation/ImageLoadingCtx.h"
+#include "foundation/JpegDecoder.h"
 #include "foundation/Premultiply.h"
 #include "foundation/cmm/ICCProfileImpl.h"
 #include "tests/kit/TestSupport.h"
@@ -1053,7 +1054,8 @@ TEST_F (ImageFiles, HostileFilesAreRefusedOrReadSafely)
     const auto hostile = juce::File (QUILL_TEST_DATA).getChildFile ("fuzz/hostile");
     for (auto name : { "freeimage-exif-segv-344bytes.jpg", "freeimage-exif-negative-memcpy.jpg",
                        "freeimage-indexed-psd-segv-imagemagick.psd", "jpeg-exif-behind-extraneous-bytes.jpg",
-                       "jpeg-exif-behind-stuffed-zero.jpg", "freeimage-tga-colour-map-type-292bytes.tga",
+                       "jpeg-exif-behind-stuffed-zero.jpg", "jpeg-exif-behind-unknown-marker-350bytes.jpg",
+                       "freeimage-tga-colour-map-type-292bytes.tga",
                        "freeimage-tga-rle-declares-134mp-75bytes.tga", "freeimage-tga-declares-8mp-60bytes.tga",
                        "tga-colour-map-first-entry-16-290bytes.tga", "tga-true-colour-with-colour-map-126bytes.tga",
                        "freeimage-bmp-declares-64mp-66bytes.bmp", "freeimage-bmp-24bit-named-rle-declares-84mp-60bytes.bmp",
@@ -1101,6 +1103,32 @@ TEST_F (ImageFiles, HostileFilesAreRefusedOrReadSafely)
     EXPECT_NE (loadImageFile (cut.getFullPathName(), partial), 0);
     EXPECT_EQ (partial, nullptr);
     EXPECT_TRUE (capture.contains ("the file is cut short"));
+}
+
+// The metadata blocks never reach the image-file library, wherever its decoder would find them:
+// behind bytes between segments, behind a stuffed zero, and inside what looks like the segment
+// of a marker the decoder does not know (it skips no length for one and looks on right behind it).
+TEST_F (ImageFiles, JpegMetadataBlocksAreLeftOutWhereverTheDecoderWouldFindThem)
+{
+    auto holdsExif = [] (const juce::MemoryBlock& block)
+    {
+        const auto* b = static_cast<const char*> (block.getData());
+        const char exif[] = "Exif\0";
+        return std::search (b, b + block.getSize(), exif, exif + 6) != b + block.getSize();
+    };
+
+    const auto hostile = juce::File (QUILL_TEST_DATA).getChildFile ("fuzz/hostile");
+    for (auto name : { "jpeg-exif-behind-extraneous-bytes.jpg", "jpeg-exif-behind-stuffed-zero.jpg",
+                       "jpeg-exif-behind-unknown-marker-350bytes.jpg" })
+    {
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (hostile.getChildFile (name).loadFileAsData (bytes)) << name;
+        ASSERT_TRUE (holdsExif (bytes)) << name;
+        bool complete = false;
+        const auto given = imagefiles::jpegWithoutMetadata (bytes, complete);
+        EXPECT_FALSE (given.isEmpty()) << name;
+        EXPECT_FALSE (holdsExif (given)) << name;
+    }
 }
 
 //==============================================================================
