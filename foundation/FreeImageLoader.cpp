@@ -5,6 +5,7 @@
 #include "foundation/ImageFileProblems.h"
 #include "foundation/ImageFileProfiles.h"
 #include "foundation/ImageFileSniffing.h"
+#include "foundation/TgaHeader.h"
 #include "foundation/JpegDecoder.h"
 #include "foundation/CacheSupportedObject.h"
 #include "foundation/XmpToolkit.h"
@@ -121,12 +122,33 @@ namespace quill
             return jpeg;
         }
 
+        /** A TGA file that FreeImage would read with wrong pixels, as bytes it reads as the file
+            says (TgaHeader::rewriteForLibrary); null for any other file, which is read as it is. */
+        std::unique_ptr<juce::MemoryBlock> rewriteTgaForLibrary (const juce::File& file)
+        {
+            juce::uint8 bytes[18] = {};
+            {
+                juce::FileInputStream in (file);
+                if (! in.openedOk() || in.read (bytes, 18) != 18)
+                    return nullptr;
+            }
+            TgaHeader header;
+            juce::MemoryBlock whole;
+            if (header.read (bytes) != TgaHeader::Parse::ok || ! header.needsRewriteForLibrary()
+                || file.getSize() >= 0xffffffffLL || ! file.loadFileAsData (whole))
+                return nullptr;
+            auto rewritten = std::make_unique<juce::MemoryBlock> (header.rewriteForLibrary (whole));
+            return rewritten->isEmpty() ? nullptr : std::move (rewritten);
+        }
+
         /** The file decoded by FreeImage: a TIFF with a colour profile from memory with the
-            profile hidden, a JPEG from its bytes without metadata, any other file from its path.
-            Empty (and logged) when it cannot be decoded or is too large. A failure inside the
-            image-file library throws InvalidFileException. */
+            profile hidden, a JPEG from its bytes without metadata, a TGA rewritten for the
+            library from those bytes, any other file from its path. Empty (and logged) when it
+            cannot be decoded or is too large. A failure inside the image-file library throws
+            InvalidFileException. */
         FreeImageBitmap decodeWithFreeImage (const juce::File& file, FREE_IMAGE_FORMAT fif, const std::string& utf8Path,
-                                             const juce::String& path, bool tiffHasProfile, juce::MemoryBlock* jpeg)
+                                             const juce::String& path, bool tiffHasProfile, juce::MemoryBlock* jpeg,
+                                             juce::MemoryBlock* tga)
         {
             FreeImageBitmap decoded;
             try
@@ -145,6 +167,12 @@ namespace quill
                     FreeImageMemory memory (FreeImage_OpenMemory (static_cast<BYTE*> (jpeg->getData()), (DWORD) jpeg->getSize()));
                     if (memory != nullptr)
                         decoded.reset (FreeImage_LoadFromMemory (fif, memory.get(), JPEG_ACCURATE));
+                }
+                else if (tga != nullptr)
+                {
+                    FreeImageMemory memory (FreeImage_OpenMemory (static_cast<BYTE*> (tga->getData()), (DWORD) tga->getSize()));
+                    if (memory != nullptr)
+                        decoded.reset (FreeImage_LoadFromMemory (fif, memory.get(), 0));
                 }
                 else if (! tiffHasProfile)
                 {
@@ -269,7 +297,8 @@ namespace quill
 
         if (image == nullptr)
         {
-            decoded = decodeWithFreeImage (file, fif, utf8, path, tiffHasProfile, jpeg.get());
+            auto tga = fif == FIF_TARGA ? rewriteTgaForLibrary (file) : nullptr;
+            decoded = decodeWithFreeImage (file, fif, utf8, path, tiffHasProfile, jpeg.get(), tga.get());
             if (! decoded || (image = pictureFromBitmap (decoded.get(), path)) == nullptr)
                 return nullptr;
         }

@@ -5,6 +5,7 @@
 #include "foundation/ImageFileExceptions.h"
 #include "foundation/ImageFileInfo.h"
 #include "foundation/ImageFileProblems.h"
+#include "foundation/TgaHeader.h"
 #include <tiffio.h>
 
 namespace quill::imagefiles
@@ -73,45 +74,105 @@ namespace quill::imagefiles
             return true;
         }
 
-        // The size of a TIFF file's first image, and whether it has a colour profile, read with
-        // libtiff itself: FreeImage's TIFF loads copy the profile from memory libtiff has already
-        // freed (see hideTiffProfile).
-        /** A TGA file's size from its header, false when the header is not a TGA header the
-            image-file library can read safely: its TGA reader takes a colour map type other than
-            0 or 1 as a colour map and then reads the pixels from past the file's end (a damaged
-            file asked it for an allocation of 2^64 - 1 bytes). */
-        bool readTgaSize (const juce::File& file, juce::int64& w, juce::int64& h)
+        /** A TGA file's header, and whether the file can hold the pixels it declares: the
+            image-file library fills in what is missing, so a header of a few bytes that declares
+            a picture of a hundred megapixels would take gigabytes to show nothing. */
+        enum class TgaCheck { ok, unreadable, unsupported, cutShort };
+
+        TgaCheck checkTgaHeader (const juce::File& file, juce::int64& w, juce::int64& h)
         {
             juce::FileInputStream in (file);
-            juce::uint8 header[18] = {};
-            if (! in.openedOk() || in.read (header, 18) != 18)
-                return false;
-            const int idLength = header[0], mapType = header[1], imageType = header[2];
-            const int mapLength = header[5] | (header[6] << 8), mapEntryBits = header[7], pixelBits = header[16];
-            w = header[12] | (header[13] << 8);
-            h = header[14] | (header[15] << 8);
-
-            const bool knownType = imageType == 1 || imageType == 2 || imageType == 3
-                                || imageType == 9 || imageType == 10 || imageType == 11;
-            const bool knownDepth = pixelBits == 8 || pixelBits == 15 || pixelBits == 16 || pixelBits == 24 || pixelBits == 32;
-            if (mapType > 1 || ! knownType || ! knownDepth)
-                return false;
-            if (mapType == 1 && ! (mapEntryBits == 15 || mapEntryBits == 16 || mapEntryBits == 24 || mapEntryBits == 32))
-                return false;
-            const juce::int64 mapBytes = mapType == 1 ? (juce::int64) mapLength * ((mapEntryBits + 7) / 8) : 0;
-            return 18 + idLength + mapBytes < file.getSize();   // some pixel data follows
+            juce::uint8 bytes[18] = {};
+            if (! in.openedOk() || in.read (bytes, 18) != 18)
+                return TgaCheck::unreadable;
+            TgaHeader header;
+            const auto parse = header.read (bytes);
+            if (parse != TgaHeader::Parse::ok)
+                return parse == TgaHeader::Parse::unreadable ? TgaCheck::unreadable : TgaCheck::unsupported;
+            w = header.width;
+            h = header.height;
+            return file.getSize() - header.pixelDataOffset() < juce::jmax ((juce::int64) 1, header.leastPixelBytes())
+                       ? TgaCheck::cutShort : TgaCheck::ok;
         }
 
-        bool readTiffSize (const juce::File& file, juce::int64& w, juce::int64& h, bool& hasProfile)
+        juce::int64 readLittleEndian (const juce::uint8* p, int bytes)
+        {
+            juce::int64 v = 0;
+            for (int i = bytes - 1; i >= 0; --i)
+                v = (v << 8) | p[i];
+            return v;
+        }
+
+        /** Whether a BMP whose pixels are stored as they are holds them: its rows from the pixel
+            data's offset, the last one without its padding. The image-file library fills what is
+            missing, so a header alone would give a picture of any size. Run-length encoded
+            pictures (4 and 8 bits) pass: their runs may end the picture early. */
+        bool bmpHoldsItsPixels (const juce::File& file)
+        {
+            juce::FileInputStream in (file);
+            juce::uint8 b[34] = {};
+            const int got = in.openedOk() ? in.read (b, 34) : 0;
+            const juce::int64 infoSize = got >= 18 ? readLittleEndian (b + 14, 4) : 0;
+            juce::int64 w = 0, h = 0, bits = 0, compression = 0;
+            if (infoSize == 12 && got >= 26)
+            {
+                w = readLittleEndian (b + 18, 2);
+                h = readLittleEndian (b + 20, 2);
+                bits = readLittleEndian (b + 24, 2);
+            }
+            else if (infoSize >= 40 && got >= 34)
+            {
+                w = (juce::int32) readLittleEndian (b + 18, 4);
+                h = std::abs ((juce::int64) (juce::int32) readLittleEndian (b + 22, 4));   // negative: rows top-down
+                bits = readLittleEndian (b + 28, 2);
+                compression = readLittleEndian (b + 30, 4);
+            }
+            else
+            {
+                return true;   // the library's header load has judged it
+            }
+
+            // The library reads pixels of more than 8 bits as rows whatever the compression says
+            // (bit fields are rows too), and refuses a compression it does not know for the others.
+            const bool runLength = bits <= 8 && (compression == 1 || compression == 2);
+            if (runLength || w <= 0 || h <= 0 || bits <= 0)
+                return true;
+            const juce::int64 dataOffset = juce::jmax (readLittleEndian (b + 10, 4), 14 + infoSize);
+            const juce::int64 rowBytes = (w * bits + 31) / 32 * 4;
+            return file.getSize() - dataOffset >= rowBytes * (h - 1) + (w * bits + 7) / 8;
+        }
+
+        // The size of a TIFF file's first image, whether it has a colour profile, and whether its
+        // pixels can be had: stored with a compression libtiff decodes, and when uncompressed,
+        // every row of every plane in the file (the image-file library gives a blank picture of
+        // the declared size for what it cannot read). Read with libtiff itself: FreeImage's TIFF
+        // loads copy the profile from memory libtiff has already freed (see hideTiffProfile).
+        bool readTiffSize (const juce::File& file, juce::int64& w, juce::int64& h, bool& hasProfile,
+                           bool& knownCompression, bool& holdsPixels)
         {
             TIFF* tif = TIFFOpen (file.getFullPathName().toRawUTF8(), "r");
             if (tif == nullptr)
                 return false;
             uint32_t width = 0, height = 0, profileSize = 0;
+            uint16_t compression = COMPRESSION_NONE, planes = PLANARCONFIG_CONTIG, samples = 1;
             void* profileData = nullptr;
             const bool found = TIFFGetField (tif, TIFFTAG_IMAGEWIDTH, &width) == 1
                             && TIFFGetField (tif, TIFFTAG_IMAGELENGTH, &height) == 1;
             hasProfile = TIFFGetField (tif, TIFFTAG_ICCPROFILE, &profileSize, &profileData) == 1 && profileSize > 0;
+            TIFFGetFieldDefaulted (tif, TIFFTAG_COMPRESSION, &compression);
+            TIFFGetFieldDefaulted (tif, TIFFTAG_PLANARCONFIG, &planes);
+            TIFFGetFieldDefaulted (tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+            knownCompression = TIFFIsCODECConfigured (compression) != 0;
+            holdsPixels = true;
+            if (found && compression == COMPRESSION_NONE)
+            {
+                // A row of one plane when the samples are stored plane by plane; the rows lie
+                // from the first strip or tile on.
+                const auto rowBytes = (juce::int64) TIFFScanlineSize64 (tif);
+                const juce::int64 planeCount = planes == PLANARCONFIG_SEPARATE ? samples : 1;
+                const auto firstOffset = (juce::int64) TIFFGetStrileOffset (tif, 0);
+                holdsPixels = rowBytes * (juce::int64) height * planeCount <= file.getSize() - firstOffset;
+            }
             TIFFClose (tif);
             w = width;
             h = height;
@@ -158,6 +219,7 @@ namespace quill::imagefiles
                             bool& tiffHasProfile, juce::MemoryBlock* jpegBytes)
     {
         juce::int64 w = 0, h = 0;
+        bool holdsPixels = true;   // checked here for uncompressed TIFFs, below for BMPs
         if (fif == FIF_GIF)
         {
             if (! readGifSize (file, w, h))
@@ -168,17 +230,36 @@ namespace quill::imagefiles
         }
         else if (fif == FIF_TIFF)
         {
-            if (! readTiffSize (file, w, h, tiffHasProfile))
+            bool knownCompression = true;
+            if (! readTiffSize (file, w, h, tiffHasProfile, knownCompression, holdsPixels))
             {
                 logFailure (path, "its header cannot be read", "it is not an image or it is damaged");
+                return false;
+            }
+            if (! knownCompression)
+            {
+                logFailure (path, "its pixels are stored with a compression that cannot be decoded",
+                            "it is not an image or it is damaged");
                 return false;
             }
         }
         else if (fif == FIF_TARGA)
         {
-            if (! readTgaSize (file, w, h))
+            const auto check = checkTgaHeader (file, w, h);
+            if (check == TgaCheck::unreadable)
             {
                 logFailure (path, "its header cannot be read", "it is not an image or it is damaged");
+                return false;
+            }
+            if (check == TgaCheck::unsupported)
+            {
+                logFailure (path, "it is a colour-mapped TGA without a colour map or with indexes of other than 8 bits",
+                            "its kind of TGA cannot be read");
+                return false;
+            }
+            if (check == TgaCheck::cutShort && sizeIsLoadable (w, h))
+            {
+                logFailure (path, "the TGA data is too short for " + sizeText (w, h) + " pixels (the file is cut short)");
                 return false;
             }
         }
@@ -218,6 +299,12 @@ namespace quill::imagefiles
         if (! sizeIsLoadable (w, h))
         {
             logFailure (path, "it declares a size of " + sizeText (w, h) + " pixels");
+            return false;
+        }
+        if (! holdsPixels || (fif == FIF_BMP && ! bmpHoldsItsPixels (file)))
+        {
+            logFailure (path, juce::String (fif == FIF_BMP ? "the BMP" : "the TIFF") + " data is too short for "
+                                  + sizeText (w, h) + " pixels (the file is cut short)");
             return false;
         }
         return true;

@@ -24,10 +24,12 @@ namespace quill::imagefiles
     juce::String sizeText (juce::int64 w, juce::int64 h);
 
     /** False (and logged) when the size the file declares is too large or cannot be read: a GIF
-        by its headers, a TIFF by libtiff (which also tells whether it has a colour profile), the
-        formats that can tell their size without pixels by the library's header load (a JPEG from
-        its bytes without metadata, when given); true for a format that cannot tell its size
-        without decoding. A failure inside the image-file library throws InvalidFileException. */
+        by its headers, a TIFF by libtiff (which also tells whether it has a colour profile), a
+        TGA by its header, the formats that can tell their size without pixels by the library's
+        header load (a JPEG from its bytes without metadata, when given); true for a format that
+        cannot tell its size without decoding. Also false when a TGA, a BMP of stored rows or an
+        uncompressed TIFF is too short for the pixels it declares (the file is cut short). A
+        failure inside the image-file library throws InvalidFileException. */
     bool checkDeclaredSize (const juce::File& file, FREE_IMAGE_FORMAT fif, const char* utf8Path, const juce::String& path,
                             bool& tiffHasProfile, juce::MemoryBlock* jpegBytes);
 }

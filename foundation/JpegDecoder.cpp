@@ -48,6 +48,17 @@ namespace quill::imagefiles
             }
             if (marker == 0xD9 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
                 break;
+            // A marker the decoder does not know is not skipped by a length: the image-file
+            // library lets its decoder go on looking for the next marker right behind it, so
+            // the walk does too (a metadata block inside what would be its segment is found).
+            const bool hasLength = (marker >= 0xC0 && marker <= 0xCF && marker != 0xC8) || (marker >= 0xDB && marker <= 0xDD)
+                                || (marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE;
+            if (! hasLength)
+            {
+                out.append (b + pos, m + 1 - pos);
+                pos = m + 1;
+                continue;
+            }
             if (m + 2 >= n)
                 break;
             const size_t length = ((size_t) b[m + 1] << 8) | b[m + 2];

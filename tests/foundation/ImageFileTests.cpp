@@ -2,6 +2,7 @@
 #include "foundation/ImageFile.h"
 #include "foundation/ImageFileOrientation.h"
 #include "foundation/ImageLoadingCtx.h"
+#include "foundation/JpegDecoder.h"
 #include "foundation/Premultiply.h"
 #include "foundation/cmm/ICCProfileImpl.h"
 #include "tests/kit/TestSupport.h"
@@ -880,6 +881,137 @@ TEST_F (ImageFiles, DamagedFilesFailWithALogLine)
     expectFailure (folder.getChildFile ("missing.png"), "missing file");
 }
 
+// A BMP of stored rows must hold them from its pixel offset (at the least, the last row without
+// its padding): fewer bytes are refused as cut short, before the image-file library makes a
+// picture of the declared size from nothing.
+TEST_F (ImageFiles, BmpOfStoredRowsThatCannotHoldThemIsCutShort)
+{
+    struct Case { int infoSize, w, h, bits, compression, tableBytes; const char* what; };
+    const Case cases[] = { { 40, 30, 7, 24, 0, 0, "24-bit" }, { 40, 30, -7, 24, 0, 0, "24-bit top-down" },
+                           { 40, 13, 5, 8, 0, 1024, "8-bit with a palette" }, { 40, 33, 9, 1, 0, 8, "1-bit" },
+                           { 40, 17, 4, 32, 3, 12, "32-bit bit fields" }, { 12, 21, 3, 24, 0, 0, "OS/2 header" },
+                           { 40, 9, 6, 24, 1, 0, "24-bit naming run-length encoding (read as rows)" } };
+    for (auto& c : cases)
+    {
+        const int offset = 14 + c.infoSize + c.tableBytes;
+        const int rowBytes = (c.w * c.bits + 31) / 32 * 4, rows = std::abs (c.h);
+        const int leastPixelBytes = rowBytes * (rows - 1) + (c.w * c.bits + 7) / 8;
+        juce::MemoryBlock bytes ((size_t) (offset + rowBytes * rows), true);
+        auto* b = static_cast<juce::uint8*> (bytes.getData());
+        b[0] = 'B'; b[1] = 'M';
+        putLittleEndian32 (bytes, 2, (juce::uint32) bytes.getSize());
+        putLittleEndian32 (bytes, 10, (juce::uint32) offset);
+        putLittleEndian32 (bytes, 14, (juce::uint32) c.infoSize);
+        if (c.infoSize == 12)
+        {
+            putLittleEndian16 (bytes, 18, c.w); putLittleEndian16 (bytes, 20, c.h);
+            putLittleEndian16 (bytes, 22, 1); putLittleEndian16 (bytes, 24, c.bits);
+        }
+        else
+        {
+            putLittleEndian32 (bytes, 18, (juce::uint32) c.w); putLittleEndian32 (bytes, 22, (juce::uint32) c.h);
+            putLittleEndian16 (bytes, 26, 1); putLittleEndian16 (bytes, 28, c.bits);
+            putLittleEndian32 (bytes, 30, (juce::uint32) c.compression);
+        }
+        if (c.compression == 3)
+        {
+            putLittleEndian32 (bytes, 54, 0x00ff0000); putLittleEndian32 (bytes, 58, 0x0000ff00); putLittleEndian32 (bytes, 62, 0x000000ff);
+        }
+        for (int i = offset; i < (int) bytes.getSize(); ++i)
+            b[i] = (juce::uint8) (i * 7);
+
+        std::unique_ptr<XImage> whole, cut;
+        auto file = folder.getChildFile ("whole.bmp");
+        writeBytes (file, bytes.getData(), bytes.getSize());
+        ASSERT_EQ (loadImageFile (file.getFullPathName(), whole), 0) << c.what;
+        EXPECT_EQ (whole->getWidth(), c.w) << c.what;
+        EXPECT_EQ (whole->getHeight(), rows) << c.what;
+
+        file = folder.getChildFile ("cut.bmp");
+        writeBytes (file, bytes.getData(), (size_t) (offset + leastPixelBytes - 1));
+        test::LogCapture capture;
+        EXPECT_EQ (loadImageFile (file.getFullPathName(), cut), 1) << c.what;
+        EXPECT_TRUE (capture.contains ("the file is cut short")) << c.what;
+    }
+
+    // The hostile files: a header of 66 bytes that declares 8000 x 8000 pixels, and the fuzzer's
+    // 60 bytes that declare 5 x 16777219 24-bit pixels under the name of run-length encoding.
+    for (auto name : { "freeimage-bmp-declares-64mp-66bytes.bmp", "freeimage-bmp-24bit-named-rle-declares-84mp-60bytes.bmp" })
+    {
+        test::LogCapture capture;
+        std::unique_ptr<XImage> image;
+        EXPECT_EQ (loadImageFile (juce::File (QUILL_TEST_DATA).getChildFile ("fuzz/hostile").getChildFile (name).getFullPathName(), image), 1) << name;
+        EXPECT_TRUE (capture.contains ("the file is cut short")) << name;
+    }
+}
+
+// A TIFF must be able to give the pixels it declares: an uncompressed one every row (one byte
+// fewer is refused as cut short), any other one through a compression that can be decoded;
+// else the image-file library gives a blank picture of the declared size.
+TEST_F (ImageFiles, TiffThatCannotGiveItsPixelsIsRefused)
+{
+    struct Case { juce::uint32 w, h; int samples; };
+    for (const Case c : { Case { 300, 200, 1 }, Case { 71, 13, 3 } })
+    {
+        const auto dataBytes = c.w * c.h * (juce::uint32) c.samples;
+        auto tiff = [&] (juce::uint32 size)
+        {
+            juce::MemoryOutputStream out;
+            out.write ("II\x2A\x00\x08\x00\x00\x00", 8);
+            const juce::uint16 entries = 9;
+            out.writeShort ((short) entries);
+            auto entry = [&] (juce::uint16 tag, juce::uint16 type, juce::uint32 count, juce::uint32 value)
+            {
+                out.writeShort ((short) tag); out.writeShort ((short) type); out.writeInt ((int) count); out.writeInt ((int) value);
+            };
+            const juce::uint32 bitsOffset = 8 + 2 + entries * 12 + 4, dataOffset = bitsOffset + 8;
+            entry (256, 4, 1, c.w);
+            entry (257, 4, 1, c.h);
+            entry (258, 3, (juce::uint32) c.samples, c.samples == 1 ? 8 : bitsOffset);   // BitsPerSample
+            entry (259, 3, 1, 1);                                   // no compression
+            entry (262, 3, 1, c.samples == 1 ? 1 : 2);              // grey or RGB
+            entry (273, 4, 1, dataOffset);
+            entry (277, 3, 1, (juce::uint32) c.samples);
+            entry (278, 4, 1, c.h);
+            entry (279, 4, 1, dataBytes);
+            out.writeInt (0);
+            for (int i = 0; i < 4; ++i)
+                out.writeShort (8);
+            for (juce::uint32 i = 0; i < size; ++i)
+                out.writeByte ((char) (i * 13));
+            return out.getMemoryBlock();
+        };
+
+        const auto what = juce::String (c.w) + " x " + juce::String (c.h) + " x " + juce::String (c.samples);
+        std::unique_ptr<XImage> whole, cut;
+        auto bytes = tiff (dataBytes);
+        auto file = folder.getChildFile ("whole.tif");
+        writeBytes (file, bytes.getData(), bytes.getSize());
+        ASSERT_EQ (loadImageFile (file.getFullPathName(), whole), 0) << what;
+        EXPECT_EQ (whole->getWidth(), (int) c.w) << what;
+
+        bytes = tiff (dataBytes - 1);
+        file = folder.getChildFile ("cut.tif");
+        writeBytes (file, bytes.getData(), bytes.getSize());
+        test::LogCapture capture;
+        EXPECT_EQ (loadImageFile (file.getFullPathName(), cut), 1) << what;
+        EXPECT_TRUE (capture.contains ("the file is cut short")) << what;
+    }
+
+    // The hostile files: 220 bytes that declare 12000 x 12000 grey pixels, and 153 bytes that
+    // declare as many stored with a compression nothing decodes (a blank picture of that size).
+    const auto hostile = juce::File (QUILL_TEST_DATA).getChildFile ("fuzz/hostile");
+    struct Hostile { const char* name; const char* reason; };
+    for (auto& c : { Hostile { "freeimage-tiff-declares-144mp-220bytes.tif", "the file is cut short" },
+                     Hostile { "freeimage-tiff-unknown-compression-153bytes.tif", "a compression that cannot be decoded" } })
+    {
+        test::LogCapture capture;
+        std::unique_ptr<XImage> image;
+        EXPECT_EQ (loadImageFile (hostile.getChildFile (c.name).getFullPathName(), image), 1) << c.name;
+        EXPECT_TRUE (capture.contains (c.reason)) << c.name;
+    }
+}
+
 // Damaged variants of real files, many of each format: every one must end in an answer.
 TEST_F (ImageFiles, MutatedFilesNeverCrashTheDecoders)
 {
@@ -922,7 +1054,13 @@ TEST_F (ImageFiles, HostileFilesAreRefusedOrReadSafely)
     const auto hostile = juce::File (QUILL_TEST_DATA).getChildFile ("fuzz/hostile");
     for (auto name : { "freeimage-exif-segv-344bytes.jpg", "freeimage-exif-negative-memcpy.jpg",
                        "freeimage-indexed-psd-segv-imagemagick.psd", "jpeg-exif-behind-extraneous-bytes.jpg",
-                       "jpeg-exif-behind-stuffed-zero.jpg", "freeimage-tga-colour-map-type-292bytes.tga" })
+                       "jpeg-exif-behind-stuffed-zero.jpg", "jpeg-exif-behind-unknown-marker-350bytes.jpg",
+                       "freeimage-tga-colour-map-type-292bytes.tga",
+                       "freeimage-tga-rle-declares-134mp-75bytes.tga", "freeimage-tga-declares-8mp-60bytes.tga",
+                       "tga-colour-map-first-entry-16-290bytes.tga", "tga-true-colour-with-colour-map-126bytes.tga",
+                       "freeimage-bmp-declares-64mp-66bytes.bmp", "freeimage-bmp-24bit-named-rle-declares-84mp-60bytes.bmp",
+                       "freeimage-tiff-declares-144mp-220bytes.tif",
+                       "freeimage-tiff-unknown-compression-153bytes.tif" })
     {
         const auto file = hostile.getChildFile (name);
         ASSERT_TRUE (file.existsAsFile()) << name;
@@ -965,6 +1103,32 @@ TEST_F (ImageFiles, HostileFilesAreRefusedOrReadSafely)
     EXPECT_NE (loadImageFile (cut.getFullPathName(), partial), 0);
     EXPECT_EQ (partial, nullptr);
     EXPECT_TRUE (capture.contains ("the file is cut short"));
+}
+
+// The metadata blocks never reach the image-file library, wherever its decoder would find them:
+// behind bytes between segments, behind a stuffed zero, and inside what looks like the segment
+// of a marker the decoder does not know (it skips no length for one and looks on right behind it).
+TEST_F (ImageFiles, JpegMetadataBlocksAreLeftOutWhereverTheDecoderWouldFindThem)
+{
+    auto holdsExif = [] (const juce::MemoryBlock& block)
+    {
+        const auto* b = static_cast<const char*> (block.getData());
+        const char exif[] = "Exif\0";
+        return std::search (b, b + block.getSize(), exif, exif + 6) != b + block.getSize();
+    };
+
+    const auto hostile = juce::File (QUILL_TEST_DATA).getChildFile ("fuzz/hostile");
+    for (auto name : { "jpeg-exif-behind-extraneous-bytes.jpg", "jpeg-exif-behind-stuffed-zero.jpg",
+                       "jpeg-exif-behind-unknown-marker-350bytes.jpg" })
+    {
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (hostile.getChildFile (name).loadFileAsData (bytes)) << name;
+        ASSERT_TRUE (holdsExif (bytes)) << name;
+        bool complete = false;
+        const auto given = imagefiles::jpegWithoutMetadata (bytes, complete);
+        EXPECT_FALSE (given.isEmpty()) << name;
+        EXPECT_FALSE (holdsExif (given)) << name;
+    }
 }
 
 //==============================================================================
