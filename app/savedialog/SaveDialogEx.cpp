@@ -292,10 +292,11 @@ namespace quill
         {
             window->setSize (window->getWidth(), contentHeight + 30);
             // A taller window shows new area of its own; a shorter one uncovers a strip of the
-            // window beneath (the main window), and an expose of it may come while that window
-            // cannot paint it (at the end of a final render it never did, and the old row of
-            // buttons stayed on the screen). Either is painted again once the window really has
-            // its new size.
+            // window beneath (the main window). The X server's expose of that strip can be read
+            // off the connection by a round trip of the resize itself, and then waits in the
+            // client's queue until some other X event wakes the event loop: at the end of a render
+            // nothing else came, and the old row of buttons stayed on the screen until the pointer
+            // moved. So the program paints either again itself, once the window has its new size.
             if (window->getHeight() > windowHeightBefore)
                 repaintWindowsSoon (window);
             else if (window->getHeight() < windowHeightBefore)
