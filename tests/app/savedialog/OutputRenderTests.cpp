@@ -381,7 +381,7 @@ TEST_F (OutputRenderTest, AtARendersEndTheWindowBeneathPaintsTheUncoveredStripAn
 
     auto dialogWindow = [this] () -> std::pair<SaveDialogEx*, juce::DialogWindow*>
     {
-        auto* d = dynamic_cast<SaveDialogEx*> (dialogs.getCalls().back().parent);
+        auto* d = dialogs.getCalls().empty() ? nullptr : dynamic_cast<SaveDialogEx*> (dialogs.getCalls().back().parent);
         return { d, d != nullptr ? d->findParentComponentOfClass<juce::DialogWindow>() : nullptr };
     };
     juce::Rectangle<int> rendering, ended;
@@ -406,7 +406,11 @@ TEST_F (OutputRenderTest, AtARendersEndTheWindowBeneathPaintsTheUncoveredStripAn
     {
         auto [d, window] = dialogWindow();
         if (window == nullptr)
+        {
+            ADD_FAILURE() << "no dialog shown";
+            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
             return;
+        }
         EXPECT_FALSE (d->getProgressBar().isVisible());
         // One row of Save and Cancel, enabled, inside the window.
         for (auto* text : { "Save", "Cancel" })
