@@ -887,7 +887,19 @@ namespace quill
         bool handled = false;
         if (auto* hub = AppEnvironment::getInstance())
             hub->notifyKeyPressed (key, handled);
-        return handled;
+        return handled || takeZoomKey (key);
+    }
+
+    bool QuillContentComponent::takeZoomKey (const juce::KeyPress& key)
+    {
+        auto* viewport = getViewport2D();
+        if (layoutMode != LayoutMode::simple || viewport == nullptr || ! viewport->isShowing())
+            return false;
+        // A text field types them; a read-only one passes them on, but they are still its.
+        if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
+            if (dynamic_cast<juce::TextEditor*> (focused) != nullptr || focused->findParentComponentOfClass<juce::TextEditor>() != nullptr)
+                return false;
+        return viewport->zoomForKey (key);
     }
 
     void QuillContentComponent::modifierKeysChanged (const juce::ModifierKeys& modifiers)

@@ -220,6 +220,10 @@ namespace quill
         void resized() override;
         void moved() override;
         bool keyPressed (const juce::KeyPress&) override;
+        /** The simple layout's zoom keys (Viewport2D::zoomForKey) step its viewport wherever the
+            window's focus is, except in a text field (a slider's number box is one): the layout
+            has no zoom commands to take them. True when the key zoomed. */
+        bool takeZoomKey (const juce::KeyPress& key);
         /** The standard layout's Tab key (keyStateChanged while Tab is down): with Ctrl the side
             pane's tabs (PropertyPane::switchTab), without it Compositing and Style Editor. */
         void switchTabsForTabKey (bool withCtrl);

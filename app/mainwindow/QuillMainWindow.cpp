@@ -70,6 +70,14 @@ namespace quill
             fullScreen = getBounds() == getMaximisedBounds();
     }
 
+    bool QuillMainWindow::keyPressed (const juce::KeyPress& key)
+    {
+        // With the focus in the content the key went past it already; a second offer is harmless.
+        if (content != nullptr && content->takeZoomKey (key))
+            return true;
+        return juce::DocumentWindow::keyPressed (key);
+    }
+
     void QuillMainWindow::activeWindowStatusChanged()
     {
         juce::DocumentWindow::activeWindowStatusChanged();

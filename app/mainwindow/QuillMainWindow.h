@@ -38,6 +38,9 @@ namespace quill
         juce::Rectangle<int> getMaximisedBounds() const;
 
         void resized() override;
+        /** Keys that no component of the window took (none holds the focus): the content's zoom
+            keys. */
+        bool keyPressed (const juce::KeyPress& key) override;
         /** Unless the program is shutting down, the activation tracker hears whether one of the
             program's windows is active now. */
         void activeWindowStatusChanged() override;

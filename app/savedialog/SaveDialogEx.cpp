@@ -233,6 +233,8 @@ namespace quill
             return;
 
         const juce::ScopedValueSetter<bool> guard (layingOut, true);
+        auto* window = findParentComponentOfClass<juce::DialogWindow>();
+        const int windowHeightBefore = window != nullptr ? window->getHeight() : 0;
 
         nameLabel.setBounds (5, 5, 70, 25);
         nameField.setBounds (75, 5, B, 25);
@@ -284,16 +286,21 @@ namespace quill
         cancelButton.setBounds (W - 85, y + h + 5, 80, 20);
 
         contentHeight = y + h + 30;
-        setSize (W, contentHeight);
+        setSize (W, contentHeight);   // a window that fits its content follows at once
 
-        if (auto* window = findParentComponentOfClass<juce::DialogWindow>())
+        if (window != nullptr)
         {
-            const bool resized = window->getHeight() != contentHeight + 30;
             window->setSize (window->getWidth(), contentHeight + 30);
-            // The area a new page or the progress row brought to light is painted once the window
-            // really has its new size: a switch from PSD to JPEG showed no Save and Cancel.
-            if (resized)
+            // A taller window shows new area of its own; a shorter one uncovers a strip of the
+            // window beneath (the main window). The X server's expose of that strip can be read
+            // off the connection by a round trip of the resize itself, and then waits in the
+            // client's queue until some other X event wakes the event loop: at the end of a render
+            // nothing else came, and the old row of buttons stayed on the screen until the pointer
+            // moved. So the program paints either again itself, once the window has its new size.
+            if (window->getHeight() > windowHeightBefore)
                 repaintWindowsSoon (window);
+            else if (window->getHeight() < windowHeightBefore)
+                repaintWindowsSoon();
         }
     }
 

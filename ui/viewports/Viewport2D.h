@@ -82,6 +82,12 @@ namespace quill
         void zoomOneToOne();
         void zoomIn();
         void zoomOut();
+
+        /** Steps the zoom for a zoom key: plus (with or without Shift), "=" and the number pad's
+            plus zoom in, minus and the number pad's minus zoom out; keys with Ctrl, Alt or Command
+            are none. True when the key was a zoom key and no final render runs. The main window
+            hands them here wherever its focus is (except a text field). */
+        bool zoomForKey (const juce::KeyPress& key);
         void setFitToWindow (bool fit);
         void setZoomToFit() noexcept                        { fitToWindow = true; }
         bool isFitToWindow() const noexcept                 { return fitToWindow; }

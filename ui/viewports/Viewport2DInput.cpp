@@ -270,28 +270,39 @@ namespace quill
         fireOffsetChanged (this, (int) offsetX, (int) offsetY, fitToWindow);
     }
 
+    bool Viewport2D::zoomForKey (const juce::KeyPress& key)
+    {
+        if (isFinalRenderRunning())
+            return false;
+        // The keys of the window's zoom commands; plus may come with Shift.
+        const int code = key.getKeyCode();
+        const auto mods = key.getModifiers();
+        if (mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown())
+            return false;
+        const bool plainOrShift = ! mods.isShiftDown() || code == '+';
+        if (plainOrShift && (code == '+' || code == '=' || code == juce::KeyPress::numberPadAdd))
+        {
+            zoomIn();
+            return true;
+        }
+        if (! mods.isShiftDown() && (code == '-' || code == juce::KeyPress::numberPadSubtract))
+        {
+            zoomOut();
+            return true;
+        }
+        return false;
+    }
+
     bool Viewport2D::keyPressed (const juce::KeyPress& key)
     {
         if (isFinalRenderRunning())
             return false;
-        // The main view steps its zoom with the keys the window's zoom commands have, wherever
-        // it is shown: the simple layout has no such commands. Plus may come with Shift.
+        // The main view steps its zoom on the zoom keys wherever it is shown: the simple layout
+        // has no zoom commands.
+        if (viewerRole == 1 && zoomForKey (key))
+            return true;
         const int code = key.getKeyCode();
         const auto mods = key.getModifiers();
-        if (viewerRole == 1 && ! mods.isCtrlDown() && ! mods.isAltDown() && ! mods.isCommandDown())
-        {
-            const bool plainOrShift = ! mods.isShiftDown() || code == '+';
-            if (plainOrShift && (code == '+' || code == '=' || code == juce::KeyPress::numberPadAdd))
-            {
-                zoomIn();
-                return true;
-            }
-            if (! mods.isShiftDown() && (code == '-' || code == juce::KeyPress::numberPadSubtract))
-            {
-                zoomOut();
-                return true;
-            }
-        }
         // Plain arrows only: with Ctrl or another modifier the key belongs to the window.
         if (mods.isAnyModifierKeyDown())
             return false;

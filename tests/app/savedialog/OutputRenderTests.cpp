@@ -351,3 +351,97 @@ TEST_F (OutputRenderTest, AJpegSavedAtEightyHasQualitySeventyFiveAndItsProfile)
     EXPECT_TRUE (report.contains ("Profile-icc")) << report;
     EXPECT_TRUE (report.contains ("Wide RGB Test")) << report;
 }
+
+// At a render's end the progress row goes and the window gets shorter. The strip it uncovers
+// belongs to the window beneath again (the main window), which has to be painted there anew: its
+// expose alone was lost at the end of a final render, and the old, greyed row of Save and Cancel
+// stayed on the screen below the new one.
+TEST_F (OutputRenderTest, AtARendersEndTheWindowBeneathPaintsTheUncoveredStripAndOneRowOfButtonsIsLeft)
+{
+    // The window beneath records what the program asks it to paint again (an expose of the X
+    // server goes past this).
+    struct RepaintRecorder : juce::CachedComponentImage
+    {
+        void paint (juce::Graphics& g) override                      { g.fillAll (juce::Colours::darkgrey); }
+        bool invalidateAll() override                                { areas.add ({ 0, 0, 1 << 20, 1 << 20 }); return true; }
+        bool invalidate (const juce::Rectangle<int>& area) override  { areas.add (area); return true; }
+        void releaseResources() override                             {}
+        juce::Array<juce::Rectangle<int>> areas;
+    };
+    juce::Component beneath;
+    auto* recorder = new RepaintRecorder();
+    beneath.setCachedComponentImage (recorder);   // the component owns it
+    beneath.setBounds (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea.withSizeKeepingCentre (1000, 900));
+    beneath.addToDesktop (0);
+    beneath.setVisible (true);
+
+    ScriptedDialogService::Answer answer;
+    answer.showDialog = true;
+    dialogs.addAnswer (answer);
+
+    auto dialogWindow = [this] () -> std::pair<SaveDialogEx*, juce::DialogWindow*>
+    {
+        auto* d = dialogs.getCalls().empty() ? nullptr : dynamic_cast<SaveDialogEx*> (dialogs.getCalls().back().parent);
+        return { d, d != nullptr ? d->findParentComponentOfClass<juce::DialogWindow>() : nullptr };
+    };
+    juce::Rectangle<int> rendering, ended;
+    bool progressShown = false;
+    FunctionScheduler::callAfterDelay (300, [&]
+    {
+        if (auto [d, window] = dialogWindow(); window != nullptr)
+            d->getOutputSelector().getFullSizeToggle().triggerClick();
+    });
+    FunctionScheduler::callAfterDelay (700, [&]
+    {
+        auto [d, window] = dialogWindow();
+        if (window == nullptr || queue.pending.empty())
+            return;
+        progressShown = d->getProgressBar().isVisible();
+        rendering = window->getScreenBounds();
+        recorder->areas.clear();
+        queue.finishNext();
+        ended = window->getScreenBounds();
+    });
+    FunctionScheduler::callAfterDelay (1200, [&]
+    {
+        auto [d, window] = dialogWindow();
+        if (window == nullptr)
+        {
+            ADD_FAILURE() << "no dialog shown";
+            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+            return;
+        }
+        EXPECT_FALSE (d->getProgressBar().isVisible());
+        // One row of Save and Cancel, enabled, inside the window.
+        for (auto* text : { "Save", "Cancel" })
+        {
+            int found = 0;
+            for (auto* child : d->getChildren())
+                if (auto* b = dynamic_cast<juce::Button*> (child); b != nullptr && b->getButtonText() == text && b->isVisible())
+                {
+                    ++found;
+                    EXPECT_TRUE (b->isEnabled()) << text;
+                    EXPECT_TRUE (window->getLocalBounds().contains (window->getLocalArea (d, b->getBounds()))) << text;
+                }
+            EXPECT_EQ (found, 1) << text;
+        }
+        d->cancelPressed();
+    });
+
+    juce::String fileName;
+    ImageSaveOptions options;
+    std::unique_ptr<XImage> image;
+    int typeIndex = 0;
+    bool fullSize = false;
+    EXPECT_FALSE (runSaveDialog (fileName, options, image, typeIndex, fullSize, &types, std::make_unique<XImage> (40, 30, true), 1,
+                                 SaveDialogEx::objectBeingSaved, {}, nullptr, nullptr, &queue));
+    EXPECT_TRUE (progressShown) << "the final render showed the progress row";
+    ASSERT_EQ (ended.getHeight(), rendering.getHeight() - 26);
+    ASSERT_TRUE (beneath.getScreenBounds().contains (rendering)) << "the dialog lies over the window beneath";
+
+    const auto strip = rendering.withTop (ended.getBottom()).translated (-beneath.getScreenX(), -beneath.getScreenY());
+    bool painted = false;
+    for (auto& area : recorder->areas)
+        painted = painted || area.contains (strip);
+    EXPECT_TRUE (painted) << "strip " << strip.toString() << ", " << recorder->areas.size() << " repaints asked for";
+}
