@@ -240,7 +240,7 @@ namespace
     // set their tone in two passes.
     const std::vector<std::pair<const char*, const char*>> pictureTone { { "Required Luminosity", "Required Luminosity (picture)" } };
     const std::vector<std::pair<const char*, const char*>> drawingTone { { "Required Luminosity", "Required Luminosity (drawing)" } };
-    const std::vector<std::pair<const char*, const char*>> drawingToneSecondPass { { "Required Luminosity", "Required Luminosity (drawing, second pass)" } };
+    const std::vector<std::pair<const char*, const char*>> drawingToneSecondPass { { "Required Luminosity", "Required Luminosity (drawing 2)" } };
     const std::vector<std::pair<const char*, const char*>> pencilStrokes { { "Contrast", "Contrast (pencil strokes)" },
                                                                            { "Line width", "Line width (pencil strokes)" } };
     const std::vector<std::pair<const char*, const char*>> drawingContrast { { "Contrast", "Contrast (drawing)" } };
