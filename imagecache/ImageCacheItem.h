@@ -16,6 +16,11 @@ namespace quill
         The swap file holds the rows exactly as they are in memory: no header, height rows of
         width x 4 bytes, top row first, each pixel the little-endian word 0xAARRGGBB.
 
+        A whole picture handed over (takePixelBlockOf) whose every pixel is an opaque grey is held
+        as one byte a pixel, a quarter of the block: the grey stages of a look keep a picture
+        each. It reads as the same words; a store of anything else gives it its four bytes a
+        pixel first (storeArea answers fullDepthNeeded), and its swap file holds the words too.
+
         Items are shared by counted references: the manager's map holds one, and every operation
         in flight holds its own, so an item removed from the map lives on until the last copy out
         of it has finished. An operation that reaches an item after its removal does nothing and
@@ -49,6 +54,13 @@ namespace quill
 
         /** width x height x 4 bytes, in 64 bits (large images overflow an int). */
         juce::int64 getByteSize() const noexcept   { return getLineStride() * height; }
+
+        /** The bytes of the pixel block while it is in memory: getByteSize, or a quarter of it
+            for an item held as grey. */
+        juce::int64 getBlockBytes() const noexcept { return grey.load() ? (juce::int64) width * height : getByteSize(); }
+
+        /** True while the item holds its pixels as one grey byte each. */
+        bool isHeldAsGrey() const noexcept         { return grey.load(); }
 
         //==============================================================================
         // State, readable at any time without waiting (a snapshot: operations in flight may change it).
@@ -89,7 +101,7 @@ namespace quill
 
         /** Takes the pixel block of `image` as the item's pixels instead of copying them: every
             pixel of the item is then the image's, the item's own block is released and the image
-            has no data. False, and nothing done, when the image differs in size or shares its
+            has no data. An image of opaque greys alone is held as grey (its block released). False, and nothing done, when the image differs in size or shares its
             block (a JUCE view of it lives), or when the item lies on disk or was removed. An item
             without pixel buffer takes the block as its first (its caller keeps the budget). */
         bool takePixelBlockOf (XImage& image);
@@ -104,6 +116,10 @@ namespace quill
 
         /** writeToDisk without waiting: `busy` when another operation is in flight. */
         SwapOutResult tryWriteToDisk (const juce::File& file);
+
+        /** Gives an item held as grey its four bytes a pixel again, the same words. True when it
+            has them (or holds no grey block); false when the block cannot be allocated. */
+        bool holdFullDepth();
 
         /** Reads the whole item back from the swap file it was written to and deletes the file:
             the item is in memory. False when the item is not on disk, the file is missing or
@@ -123,7 +139,8 @@ namespace quill
             done,       ///< copied
             failed,     ///< the swap file is missing or short, or could not be written
             removed,    ///< the item was removed: as if there were no item
-            noPixels    ///< a store into an item in memory without pixel buffer: getImage first
+            noPixels,   ///< a store into an item in memory without pixel buffer: getImage first
+            fullDepthNeeded ///< a store of other than opaque greys into an item held as grey: holdFullDepth first
         };
 
         /** Copies the item's pixels of `area` (inside the item) into `dest` at (destX, destY),
@@ -167,6 +184,7 @@ namespace quill
 
         // Changed only while the item is held alone; atomic so that the queries need no lock.
         std::atomic<bool> onDisk { false }, imageExists { false }, pixelsExist { false }, removed { false };
+        std::atomic<bool> grey { false };   // the block holds one byte a pixel
         std::atomic<juce::int64> lastUse;
 
         const PixelAccount account;
