@@ -251,11 +251,12 @@ namespace quill
 
     void ImageCacheItem::clearStalePixels()
     {
-        if (! anyStale.load())
+        // A grey block's stale parts are cleared in the words written from it.
+        if (! anyStale.load() || grey)
             return;
 
         const std::lock_guard<std::mutex> sl (staleLock);
-        if (pixels != nullptr && ! grey)
+        if (pixels != nullptr)
             for (auto r : staleParts)
                 for (int y = r.getY(); y < r.getBottom(); ++y)
                     std::memset (pixels + y * getLineStride() + (juce::int64) r.getX() * bytesPerPixel, 0,
@@ -264,9 +265,26 @@ namespace quill
         anyStale = false;
     }
 
-    bool ImageCacheItem::allocatePixels (bool clear)
+    bool ImageCacheItem::allocatePixels (bool clear, bool asGrey)
     {
         releasePixels();
+        if (asGrey)
+        {
+            // Nothing stored yet reads as cleared: the whole item is stale until stored over.
+            pixels = static_cast<juce::uint8*> (PixelMemory::allocate ((size_t) width * (size_t) height));
+            if (pixels != nullptr)
+            {
+                grey = true;
+                imageExists = true;
+                pixelsExist = true;
+                if (account != nullptr)
+                    *account += getBlockBytes();
+                const std::lock_guard<std::mutex> sl (staleLock);
+                staleParts = juce::RectangleList<int> (getBounds());
+                anyStale = ! staleParts.isEmpty();
+                return true;
+            }
+        }
         const auto bytes = (size_t) getByteSize();
         bool cleared = ! clear;
         // A block kept from a released picture (an item renewed, a whole-picture stage's input)
@@ -303,13 +321,13 @@ namespace quill
         imageExists = false;
     }
 
-    bool ImageCacheItem::getImage()
+    bool ImageCacheItem::getImage (bool asGrey)
     {
         const ImageCacheItemLock::ScopedWhole whole (lock);
 
         if (removed || onDisk || pixels != nullptr)
             return true;
-        return allocatePixels (true);
+        return allocatePixels (true, asGrey);
     }
 
     //==============================================================================
@@ -335,6 +353,13 @@ namespace quill
                     const auto* from = pixels + (juce::int64) top * width;
                     for (size_t i = 0, n = (size_t) rows * (size_t) width; i < n; ++i)
                         band[i] = wordOfGrey (from[i]);
+                    if (anyStale.load())
+                    {
+                        const std::lock_guard<std::mutex> sl (staleLock);
+                        for (auto r : staleParts)
+                            for (int y = juce::jmax (top, r.getY()); y < juce::jmin (top + rows, r.getBottom()); ++y)
+                                std::fill_n (band.data() + (size_t) (y - top) * (size_t) width + (size_t) r.getX(), (size_t) r.getWidth(), 0u);
+                    }
                     written = out.write (band.data(), (size_t) rows * (size_t) width * 4);
                 }
             }
@@ -456,6 +481,14 @@ namespace quill
         result.srcX = (int) (left - dx);
         result.srcY = (int) (top - dy);
         return result;
+    }
+
+    bool ImageCacheItem::isOpaqueGreyBlock (const XImage& source, int destX, int destY, int srcX, int srcY, int w, int h,
+                                            juce::Rectangle<int> itemBounds)
+    {
+        const auto block = clipBlock (itemBounds, source.getBounds(), destX, destY, srcX, srcY, w, h);
+        return block.has_value() && source.hasData()
+            && isOpaqueGrey (source, { block->srcX, block->srcY, block->dest.getWidth(), block->dest.getHeight() });
     }
 
     ImageCacheItem::AreaResult ImageCacheItem::readArea (juce::Rectangle<int> area, XImage& dest, int destX, int destY)

@@ -16,10 +16,11 @@ namespace quill
         The swap file holds the rows exactly as they are in memory: no header, height rows of
         width x 4 bytes, top row first, each pixel the little-endian word 0xAARRGGBB.
 
-        A whole picture handed over (takePixelBlockOf) whose every pixel is an opaque grey is held
-        as one byte a pixel, a quarter of the block: the grey stages of a look keep a picture
-        each. It reads as the same words; a store of anything else gives it its four bytes a
-        pixel first (storeArea answers fullDepthNeeded), and its swap file holds the words too.
+        An item whose first pixels are opaque greys (a whole picture handed over, or the first
+        store's block, getImage (true)) is held as one byte a pixel, a quarter of the block: the
+        grey stages of a look keep a picture each. It reads as the same words (and as cleared
+        where nothing was stored); a store of anything else gives it its four bytes a pixel first
+        (storeArea answers fullDepthNeeded), and its swap file holds the words too.
 
         Items are shared by counted references: the manager's map holds one, and every operation
         in flight holds its own, so an item removed from the map lives on until the last copy out
@@ -90,11 +91,11 @@ namespace quill
         // Whole-item operations: each waits until no other operation is in flight on the item.
 
         /** Makes sure an item in memory has its pixel buffer: allocates a cleared image when there
-            is none (a kept block of the size as it is, its pixels counting as cleared until stored
+            is none (held as grey with `asGrey`: for a first store of opaque greys) (a kept block of the size as it is, its pixels counting as cleared until stored
             over), or replaces one whose buffer is missing. True when the item has its buffer,
             lies on disk or was removed (a store then takes its own way); false when the buffer
             cannot be allocated. */
-        bool getImage();
+        bool getImage (bool asGrey = false);
 
         /** Frees the pixel buffer and forgets the image. */
         void deleteImage();
@@ -165,11 +166,16 @@ namespace quill
         static std::optional<ClippedBlock> clipBlock (juce::Rectangle<int> itemBounds, juce::Rectangle<int> sourceBounds,
                                                       int destX, int destY, int srcX, int srcY, int w, int h);
 
+        /** True when the part of the block that storeArea would copy into an item of these
+            bounds is all opaque greys. */
+        static bool isOpaqueGreyBlock (const XImage& source, int destX, int destY, int srcX, int srcY, int w, int h,
+                                       juce::Rectangle<int> itemBounds);
+
         static constexpr int bytesPerPixel = 4;
 
     private:
         // These run with the lock already held.
-        bool allocatePixels (bool clear);
+        bool allocatePixels (bool clear, bool asGrey = false);
         void releasePixels();
         bool writeWhole (const juce::File& file);
         bool saveImageAreaToDisk (const XImage& source, const ClippedBlock& block);

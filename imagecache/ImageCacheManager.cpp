@@ -438,7 +438,8 @@ namespace quill
                 if (! item->hasPixelData() && ! keepWithinBudget (item->getByteSize(), id))
                     throwNotEnoughMemoryToCalculate (__LINE__);
 
-                if (item->getImage())
+                // An item whose first pixels are opaque greys keeps a byte a pixel.
+                if (item->getImage (ImageCacheItem::isOpaqueGreyBlock (*source, destX, destY, srcX, srcY, w, h, item->getBounds())))
                     continue;
 
                 // Swap other items out and try once more before giving up on the render.

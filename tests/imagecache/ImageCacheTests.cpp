@@ -443,6 +443,36 @@ TEST_F (ImageCacheTest, AWholeGreyPictureIsHeldAsAByteAPixelWithTheSameWords)
     expectWords (9, [&] (int x, int y) { return x >= 35 && y >= 21 ? 0x80402010u : greyWord (x, y); });
     cache->removeItem (9);
     EXPECT_EQ (cache->getPixelBytesInMemory(), 0);
+
+    // A first store of greys into a fresh item: a byte a pixel, and what was never stored reads
+    // as cleared, from memory, from the swap file and once a colour gave it four bytes a pixel.
+    ASSERT_TRUE (cache->createItem (11, w, h));
+    auto tile = greyPicture();
+    ASSERT_TRUE (cache->storeImageArea (11, tile.get(), 8, 4, 8, 4, 16, 16));
+    EXPECT_EQ (cache->getPixelBytesInMemory(), pixels);
+    auto tileOnly = [&] (int x, int y) { return x >= 8 && x < 24 && y >= 4 && y < 20 ? greyWord (x, y) : 0u; };
+    expectWords (11, tileOnly);
+    ASSERT_TRUE (cache->swapOutItem (11));
+    juce::MemoryBlock tileBytes;
+    ASSERT_TRUE (cache->getSwapFilePath (11).loadFileAsData (tileBytes));
+    ASSERT_EQ ((juce::int64) tileBytes.getSize(), pixels * 4);
+    const auto* t = static_cast<const juce::uint8*> (tileBytes.getData());
+    EXPECT_EQ (t[(2 * w + 2) * 4 + 3], 0);                 // never stored: transparent
+    EXPECT_EQ (t[(5 * w + 9) * 4 + 3], 0xff);
+    expectWords (11, tileOnly);                            // back from the file, four bytes a pixel
+    cache->removeItem (11);
+
+    ASSERT_TRUE (cache->createItem (12, w, h));
+    ASSERT_TRUE (cache->storeImageArea (12, tile.get(), 8, 4, 8, 4, 16, 16));
+    ASSERT_TRUE (cache->storeImageArea (12, colour.get(), 0, 0, 0, 0, 2, 2));
+    EXPECT_EQ (cache->getPixelBytesInMemory(), pixels * 4);
+    expectWords (12, [&] (int x, int y) { return x < 2 && y < 2 ? 0x80402010u : tileOnly (x, y); });
+    cache->removeItem (12);
+
+    // A first store of a colour takes four bytes a pixel at once.
+    ASSERT_TRUE (cache->createItem (13, w, h));
+    ASSERT_TRUE (cache->storeImageArea (13, colour.get(), 3, 3, 0, 0, 2, 2));
+    EXPECT_EQ (cache->getPixelBytesInMemory(), pixels * 4);
 }
 
 //==============================================================================
