@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #if defined (__SSE2__) || defined (_M_X64)
  #include <emmintrin.h>
@@ -100,6 +101,31 @@ namespace quill
            #endif
         }
 
+        // An opaque grey word is 0xFF followed by one byte three times: held as that byte.
+        inline uint32_t wordOfGrey (juce::uint8 g) noexcept     { return 0xff000000u | (uint32_t) g * 0x010101u; }
+
+        inline uint32_t notOpaqueGrey (uint32_t word) noexcept  { return word ^ wordOfGrey ((juce::uint8) word); }
+
+        /** True when every pixel of the rows' area is an opaque grey (a large picture's rows are
+            looked at side by side). */
+        bool isOpaqueGrey (const XImage& image, juce::Rectangle<int> area)
+        {
+            std::atomic<bool> other { false };
+            copyInRowBands (area.getWidth(), area.getHeight(), [&] (int top, int bottom)
+            {
+                for (int y = top; y < bottom && ! other.load (std::memory_order_relaxed); ++y)
+                {
+                    const auto* row = image.getLine (area.getY() + y) + area.getX();
+                    uint32_t differs = 0;
+                    for (int x = 0; x < area.getWidth(); ++x)
+                        differs |= notOpaqueGrey (row[x]);
+                    if (differs != 0)
+                        other = true;
+                }
+            });
+            return ! other.load();
+        }
+
         juce::String savingCacheFailedMessage()
         {
             return "Saving the cache is failed.\n\n" + ImageCacheException::memoryFixes();
@@ -150,6 +176,9 @@ namespace quill
         if (image.getWidth() != width || image.getHeight() != height || image.getLineStride() != getLineStride())
             return false;
 
+        // Looked at before the lock: the image is the caller's alone.
+        const bool opaqueGrey = isOpaqueGrey (image, image.getBounds());
+
         const ImageCacheItemLock::ScopedWhole whole (lock);
 
         if (removed || onDisk)
@@ -159,15 +188,57 @@ namespace quill
         if (block == nullptr)
             return false;
 
-        // The account keeps its count when one block of the item's size goes for another; an
-        // item without pixels yet (its caller kept the budget) counts the block from now.
+        // A grey picture keeps a byte a pixel; its own block goes back at once.
+        bool asGrey = false;
+        if (opaqueGrey)
+            if (auto* bytes = static_cast<juce::uint8*> (PixelMemory::allocate ((size_t) width * (size_t) height)))
+            {
+                const auto* words = reinterpret_cast<const uint32_t*> (block);
+                copyInRowBands (width, height, [&] (int top, int bottom)
+                {
+                    for (juce::int64 i = (juce::int64) top * width, end = (juce::int64) bottom * width; i < end; ++i)
+                        bytes[i] = (juce::uint8) words[i];
+                });
+                PixelMemory::release (block);
+                block = bytes;
+                asGrey = true;
+            }
+
+        // The account counts the item's block from now (an item without pixels yet: its caller
+        // kept the budget).
         forgetStaleParts();
-        if (pixels == nullptr && account != nullptr)
-            *account += getByteSize();
+        if (pixels != nullptr && account != nullptr)
+            *account -= getBlockBytes();
         PixelMemory::release (pixels);
         pixels = block;
+        grey = asGrey;
         imageExists = true;
         pixelsExist = true;
+        if (account != nullptr)
+            *account += getBlockBytes();
+        return true;
+    }
+
+    bool ImageCacheItem::holdFullDepth()
+    {
+        const ImageCacheItemLock::ScopedWhole whole (lock);
+
+        if (! grey || removed || onDisk || pixels == nullptr)
+            return true;
+
+        auto* words = static_cast<uint32_t*> (PixelMemory::allocate ((size_t) getByteSize()));
+        if (words == nullptr)
+            return false;
+        copyInRowBands (width, height, [&] (int top, int bottom)
+        {
+            for (juce::int64 i = (juce::int64) top * width, end = (juce::int64) bottom * width; i < end; ++i)
+                words[i] = wordOfGrey (pixels[i]);
+        });
+        if (account != nullptr)
+            *account += getByteSize() - getBlockBytes();
+        PixelMemory::release (pixels);
+        pixels = reinterpret_cast<juce::uint8*> (words);
+        grey = false;
         return true;
     }
 
@@ -180,7 +251,8 @@ namespace quill
 
     void ImageCacheItem::clearStalePixels()
     {
-        if (! anyStale.load())
+        // A grey block's stale parts are cleared in the words written from it.
+        if (! anyStale.load() || grey)
             return;
 
         const std::lock_guard<std::mutex> sl (staleLock);
@@ -193,9 +265,26 @@ namespace quill
         anyStale = false;
     }
 
-    bool ImageCacheItem::allocatePixels (bool clear)
+    bool ImageCacheItem::allocatePixels (bool clear, bool asGrey)
     {
         releasePixels();
+        if (asGrey)
+        {
+            // Nothing stored yet reads as cleared: the whole item is stale until stored over.
+            pixels = static_cast<juce::uint8*> (PixelMemory::allocate ((size_t) width * (size_t) height));
+            if (pixels != nullptr)
+            {
+                grey = true;
+                imageExists = true;
+                pixelsExist = true;
+                if (account != nullptr)
+                    *account += getBlockBytes();
+                const std::lock_guard<std::mutex> sl (staleLock);
+                staleParts = juce::RectangleList<int> (getBounds());
+                anyStale = ! staleParts.isEmpty();
+                return true;
+            }
+        }
         const auto bytes = (size_t) getByteSize();
         bool cleared = ! clear;
         // A block kept from a released picture (an item renewed, a whole-picture stage's input)
@@ -223,21 +312,22 @@ namespace quill
         forgetStaleParts();
 
         if (pixels != nullptr && account != nullptr)
-            *account -= getByteSize();
+            *account -= getBlockBytes();
 
         PixelMemory::release (pixels);
         pixels = nullptr;
+        grey = false;
         pixelsExist = false;
         imageExists = false;
     }
 
-    bool ImageCacheItem::getImage()
+    bool ImageCacheItem::getImage (bool asGrey)
     {
         const ImageCacheItemLock::ScopedWhole whole (lock);
 
         if (removed || onDisk || pixels != nullptr)
             return true;
-        return allocatePixels (true);
+        return allocatePixels (true, asGrey);
     }
 
     //==============================================================================
@@ -251,7 +341,32 @@ namespace quill
         bool written = false;
         {
             juce::FileOutputStream out (file, unbuffered);
-            written = out.openedOk() && out.write (pixels, (size_t) getByteSize());
+            written = out.openedOk();
+            if (written && grey)
+            {
+                // The file holds the words: a band of rows at a time is made of the greys.
+                const int bandRows = juce::jlimit (1, juce::jmax (1, height), (1 << 20) / juce::jmax (1, width));
+                std::vector<uint32_t> band ((size_t) bandRows * (size_t) width);
+                for (int top = 0; written && top < height; top += bandRows)
+                {
+                    const int rows = juce::jmin (bandRows, height - top);
+                    const auto* from = pixels + (juce::int64) top * width;
+                    for (size_t i = 0, n = (size_t) rows * (size_t) width; i < n; ++i)
+                        band[i] = wordOfGrey (from[i]);
+                    if (anyStale.load())
+                    {
+                        const std::lock_guard<std::mutex> sl (staleLock);
+                        for (auto r : staleParts)
+                            for (int y = juce::jmax (top, r.getY()); y < juce::jmin (top + rows, r.getBottom()); ++y)
+                                std::fill_n (band.data() + (size_t) (y - top) * (size_t) width + (size_t) r.getX(), (size_t) r.getWidth(), 0u);
+                    }
+                    written = out.write (band.data(), (size_t) rows * (size_t) width * 4);
+                }
+            }
+            else if (written)
+            {
+                written = out.write (pixels, (size_t) getByteSize());
+            }
         }
 
         if (! written)
@@ -368,6 +483,14 @@ namespace quill
         return result;
     }
 
+    bool ImageCacheItem::isOpaqueGreyBlock (const XImage& source, int destX, int destY, int srcX, int srcY, int w, int h,
+                                            juce::Rectangle<int> itemBounds)
+    {
+        const auto block = clipBlock (itemBounds, source.getBounds(), destX, destY, srcX, srcY, w, h);
+        return block.has_value() && source.hasData()
+            && isOpaqueGrey (source, { block->srcX, block->srcY, block->dest.getWidth(), block->dest.getHeight() });
+    }
+
     ImageCacheItem::AreaResult ImageCacheItem::readArea (juce::Rectangle<int> area, XImage& dest, int destX, int destY)
     {
         const ImageCacheItemLock::ScopedArea held (lock, area, false);
@@ -399,6 +522,9 @@ namespace quill
 
         if (pixels == nullptr)
             return AreaResult::noPixels;
+
+        if (grey && ! isOpaqueGrey (source, { block->srcX, block->srcY, block->dest.getWidth(), block->dest.getHeight() }))
+            return AreaResult::fullDepthNeeded;
 
         copyAreaFrom (source, *block);
         return AreaResult::done;
@@ -469,6 +595,13 @@ namespace quill
             for (int i = top; i < bottom; ++i)
             {
                 auto* to = dest.getLine (destY + i) + destX;
+                if (pixels != nullptr && grey)
+                {
+                    const auto* from = pixels + (juce::int64) (area.getY() + i) * width + area.getX();
+                    for (int x = 0; x < area.getWidth(); ++x)
+                        to[x] = wordOfGrey (from[x]);
+                    continue;
+                }
                 if (pixels != nullptr && i + pixelRowPrefetchDistance < bottom)
                     prefetchPixelRow (pixels + (area.getY() + i + pixelRowPrefetchDistance) * getLineStride()
                                         + (juce::int64) area.getX() * bytesPerPixel, rowBytes);
@@ -509,6 +642,14 @@ namespace quill
         {
             for (int r = top; r < bottom; ++r)
             {
+                if (grey)
+                {
+                    auto* to = pixels + (juce::int64) (block.dest.getY() + r) * width + block.dest.getX();
+                    const auto* from = source.getLine (block.srcY + r) + block.srcX;
+                    for (int x = 0; x < block.dest.getWidth(); ++x)
+                        to[x] = (juce::uint8) from[x];
+                    continue;
+                }
                 auto* to = pixels + (block.dest.getY() + r) * getLineStride() + (juce::int64) block.dest.getX() * bytesPerPixel;
                 const auto* from = reinterpret_cast<const juce::uint8*> (source.getLine (block.srcY + r) + block.srcX);
 
@@ -519,7 +660,7 @@ namespace quill
             }
 
             // Each thread's streaming stores are ordered before it returns.
-            if (aroundCaches)
+            if (aroundCaches && ! grey)
                 finishStoresAroundCaches();
         });
 

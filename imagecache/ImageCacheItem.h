@@ -16,6 +16,12 @@ namespace quill
         The swap file holds the rows exactly as they are in memory: no header, height rows of
         width x 4 bytes, top row first, each pixel the little-endian word 0xAARRGGBB.
 
+        An item whose first pixels are opaque greys (a whole picture handed over, or the first
+        store's block, getImage (true)) is held as one byte a pixel, a quarter of the block: the
+        grey stages of a look keep a picture each. It reads as the same words (and as cleared
+        where nothing was stored); a store of anything else gives it its four bytes a pixel first
+        (storeArea answers fullDepthNeeded), and its swap file holds the words too.
+
         Items are shared by counted references: the manager's map holds one, and every operation
         in flight holds its own, so an item removed from the map lives on until the last copy out
         of it has finished. An operation that reaches an item after its removal does nothing and
@@ -50,6 +56,13 @@ namespace quill
         /** width x height x 4 bytes, in 64 bits (large images overflow an int). */
         juce::int64 getByteSize() const noexcept   { return getLineStride() * height; }
 
+        /** The bytes of the pixel block while it is in memory: getByteSize, or a quarter of it
+            for an item held as grey. */
+        juce::int64 getBlockBytes() const noexcept { return grey.load() ? (juce::int64) width * height : getByteSize(); }
+
+        /** True while the item holds its pixels as one grey byte each. */
+        bool isHeldAsGrey() const noexcept         { return grey.load(); }
+
         //==============================================================================
         // State, readable at any time without waiting (a snapshot: operations in flight may change it).
 
@@ -78,18 +91,18 @@ namespace quill
         // Whole-item operations: each waits until no other operation is in flight on the item.
 
         /** Makes sure an item in memory has its pixel buffer: allocates a cleared image when there
-            is none (a kept block of the size as it is, its pixels counting as cleared until stored
+            is none (held as grey with `asGrey`: for a first store of opaque greys) (a kept block of the size as it is, its pixels counting as cleared until stored
             over), or replaces one whose buffer is missing. True when the item has its buffer,
             lies on disk or was removed (a store then takes its own way); false when the buffer
             cannot be allocated. */
-        bool getImage();
+        bool getImage (bool asGrey = false);
 
         /** Frees the pixel buffer and forgets the image. */
         void deleteImage();
 
         /** Takes the pixel block of `image` as the item's pixels instead of copying them: every
             pixel of the item is then the image's, the item's own block is released and the image
-            has no data. False, and nothing done, when the image differs in size or shares its
+            has no data. An image of opaque greys alone is held as grey (its block released). False, and nothing done, when the image differs in size or shares its
             block (a JUCE view of it lives), or when the item lies on disk or was removed. An item
             without pixel buffer takes the block as its first (its caller keeps the budget). */
         bool takePixelBlockOf (XImage& image);
@@ -104,6 +117,10 @@ namespace quill
 
         /** writeToDisk without waiting: `busy` when another operation is in flight. */
         SwapOutResult tryWriteToDisk (const juce::File& file);
+
+        /** Gives an item held as grey its four bytes a pixel again, the same words. True when it
+            has them (or holds no grey block); false when the block cannot be allocated. */
+        bool holdFullDepth();
 
         /** Reads the whole item back from the swap file it was written to and deletes the file:
             the item is in memory. False when the item is not on disk, the file is missing or
@@ -123,7 +140,8 @@ namespace quill
             done,       ///< copied
             failed,     ///< the swap file is missing or short, or could not be written
             removed,    ///< the item was removed: as if there were no item
-            noPixels    ///< a store into an item in memory without pixel buffer: getImage first
+            noPixels,   ///< a store into an item in memory without pixel buffer: getImage first
+            fullDepthNeeded ///< a store of other than opaque greys into an item held as grey: holdFullDepth first
         };
 
         /** Copies the item's pixels of `area` (inside the item) into `dest` at (destX, destY),
@@ -148,11 +166,16 @@ namespace quill
         static std::optional<ClippedBlock> clipBlock (juce::Rectangle<int> itemBounds, juce::Rectangle<int> sourceBounds,
                                                       int destX, int destY, int srcX, int srcY, int w, int h);
 
+        /** True when the part of the block that storeArea would copy into an item of these
+            bounds is all opaque greys. */
+        static bool isOpaqueGreyBlock (const XImage& source, int destX, int destY, int srcX, int srcY, int w, int h,
+                                       juce::Rectangle<int> itemBounds);
+
         static constexpr int bytesPerPixel = 4;
 
     private:
         // These run with the lock already held.
-        bool allocatePixels (bool clear);
+        bool allocatePixels (bool clear, bool asGrey = false);
         void releasePixels();
         bool writeWhole (const juce::File& file);
         bool saveImageAreaToDisk (const XImage& source, const ClippedBlock& block);
@@ -167,6 +190,7 @@ namespace quill
 
         // Changed only while the item is held alone; atomic so that the queries need no lock.
         std::atomic<bool> onDisk { false }, imageExists { false }, pixelsExist { false }, removed { false };
+        std::atomic<bool> grey { false };   // the block holds one byte a pixel
         std::atomic<juce::int64> lastUse;
 
         const PixelAccount account;

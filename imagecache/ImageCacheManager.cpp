@@ -388,7 +388,8 @@ namespace quill
                 case ImageCacheItem::AreaResult::done:     return result;
                 case ImageCacheItem::AreaResult::removed:  continue;
                 case ImageCacheItem::AreaResult::failed:
-                case ImageCacheItem::AreaResult::noPixels: return nullptr;
+                case ImageCacheItem::AreaResult::noPixels:
+                case ImageCacheItem::AreaResult::fullDepthNeeded: return nullptr;
             }
         }
     }
@@ -419,12 +420,26 @@ namespace quill
                 if (stored == ImageCacheItem::AreaResult::failed)   return false;
                 if (stored == ImageCacheItem::AreaResult::removed)  break;   // into the item now under the id
 
+                // Other than greys into an item held as grey: its four bytes a pixel first.
+                if (stored == ImageCacheItem::AreaResult::fullDepthNeeded)
+                {
+                    if (item->holdFullDepth())
+                        continue;
+                    if (roomMade || ! makeRoom (item->getByteSize(), id))
+                        throwNotEnoughMemoryToCalculate (__LINE__);
+                    roomMade = true;
+                    if (! item->holdFullDepth())
+                        throwNotEnoughMemoryToCalculate (__LINE__);
+                    continue;
+                }
+
                 // The first store into an item allocates its pixel block, under the item's lock
                 // only, and within the budget: least recently used items go to disk first.
                 if (! item->hasPixelData() && ! keepWithinBudget (item->getByteSize(), id))
                     throwNotEnoughMemoryToCalculate (__LINE__);
 
-                if (item->getImage())
+                // An item whose first pixels are opaque greys keeps a byte a pixel.
+                if (item->getImage (ImageCacheItem::isOpaqueGreyBlock (*source, destX, destY, srcX, srcY, w, h, item->getBounds())))
                     continue;
 
                 // Swap other items out and try once more before giving up on the render.
@@ -474,7 +489,8 @@ namespace quill
                 case ImageCacheItem::AreaResult::done:     return result;
                 case ImageCacheItem::AreaResult::removed:  continue;
                 case ImageCacheItem::AreaResult::failed:
-                case ImageCacheItem::AreaResult::noPixels: return nullptr;
+                case ImageCacheItem::AreaResult::noPixels:
+                case ImageCacheItem::AreaResult::fullDepthNeeded: return nullptr;
             }
         }
     }
@@ -568,7 +584,7 @@ namespace quill
             const std::lock_guard<std::mutex> sl (lock);
             for (auto& [id, item] : items)
                 if (! item->isOnDisk())
-                    occupied += item->getByteSize();
+                    occupied += item->getBlockBytes();
             itemCount = (int) items.size();
         }
 
@@ -666,7 +682,7 @@ namespace quill
                 }
 
                 chosen->stamp();
-                freed += chosen->getByteSize();
+                freed += chosen->getBlockBytes();
                 juce::Thread::sleep (1);
                 result = true;
 

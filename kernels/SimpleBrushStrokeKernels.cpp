@@ -96,6 +96,74 @@ namespace quill
         }
     }
 
+    namespace
+    {
+        /** The cells a pass visits, cx0..cx1 by cy0..cy1 (global cell indices). */
+        struct CellRange
+        {
+            int cx0, cx1, cy0, cy1;
+        };
+
+        /** The cells of a pass (of the grid's cell size) over the area (global), or with a kept
+            part (in the area's pixels) those within the pass's extent of it. */
+        CellRange cellsOver (const PassGrid& grid, juce::Rectangle<int> area, const juce::Rectangle<int>* kept, int extent) noexcept
+        {
+            const int cw = grid.cw, ch = grid.ch, ax = area.getX(), ay = area.getY();
+            CellRange r { ax / cw, (ax + area.getWidth()) / cw, ay / ch, (ay + area.getHeight()) / ch };
+            if (kept != nullptr)
+            {
+                const int e = extent;
+                r.cx0 = juce::jmax (r.cx0, -floorDiv (-(ax + kept->getX() - e), cw));
+                r.cx1 = juce::jmin (r.cx1, floorDiv (ax + kept->getRight() - 1 + e, cw));
+                r.cy0 = juce::jmax (r.cy0, -floorDiv (-(ay + kept->getY() - e), ch));
+                r.cy1 = juce::jmin (r.cy1, floorDiv (ay + kept->getBottom() - 1 + e, ch));
+            }
+            return r;
+        }
+    }
+
+    SimpleBrushRowsRead simpleBrushStrokesRowsRead (const SimpleBrushSettings& s, juce::Rectangle<int> image, bool withDetailMap)
+    {
+        SimpleBrushRowsRead rows;
+        const juce::Rectangle<int> bounds (image.getWidth(), image.getHeight());
+        const auto kept = s.kept.value_or (bounds).getIntersection (bounds);
+        const juce::Range<int> all (0, image.getHeight());
+        if (kept == bounds)
+        {
+            rows.image.addRange (all);
+            if (withDetailMap)
+                rows.detailMap.addRange (all);
+            return rows;
+        }
+        if (kept.isEmpty())
+            return rows;
+
+        // The canvas and the blending take the kept part's rows; each stamp's colour sample is
+        // the mean of its block, and the edge angle compares the blocks two either side of it.
+        rows.image.addRange ({ kept.getY(), kept.getBottom() });
+        const auto extents = passExtents (s);
+        const int ay = image.getY();
+        for (int p = 0; p < passCount (s); ++p)
+        {
+            const PassGrid grid (s, p);
+            const auto cells = cellsOver (grid, image, &kept, extents[(size_t) p]);
+            for (int cy = cells.cy0; cy <= cells.cy1; ++cy)
+            {
+                const int ly = cy * grid.ch - ay;
+                if (withDetailMap && ly >= 0 && ly < image.getHeight())
+                    rows.detailMap.addRange ({ ly, ly + 1 });
+                for (int sy : { 0, grid.qh })
+                {
+                    if (sy != 0 && ! withDetailMap)
+                        continue;
+                    const int block = floorDiv (ay + ly + sy, grid.k);
+                    rows.image.addRange (juce::Range<int> ((block - 2) * grid.k - ay, (block + 3) * grid.k - ay).getIntersectionWith (all));
+                }
+            }
+        }
+        return rows;
+    }
+
     int simpleBrushStrokesMargin (const SimpleBrushSettings& s)
     {
         // The largest pass's cells, with their compared places and the colour samples there (a
@@ -125,12 +193,6 @@ namespace quill
     //==============================================================================
     namespace
     {
-        /** The cells a pass visits, cx0..cx1 by cy0..cy1 (global cell indices). */
-        struct CellRange
-        {
-            int cx0, cx1, cy0, cy1;
-        };
-
         /** One cell's stamps: the jittered placements of one coloured tip. */
         struct CellStamp
         {
@@ -251,17 +313,7 @@ namespace quill
             /** The cells of pass p (of the grid's cell size) that the painting visits. */
             CellRange cellsOf (int p, const PassGrid& grid) const noexcept
             {
-                const int cw = grid.cw, ch = grid.ch;
-                CellRange r { ax / cw, (ax + area.getWidth()) / cw, ay / ch, (ay + area.getHeight()) / ch };
-                if (partOnly)
-                {
-                    const int e = extents[(size_t) p];
-                    r.cx0 = juce::jmax (r.cx0, -floorDiv (-(ax + kept.getX() - e), cw));
-                    r.cx1 = juce::jmin (r.cx1, floorDiv (ax + kept.getRight() - 1 + e, cw));
-                    r.cy0 = juce::jmax (r.cy0, -floorDiv (-(ay + kept.getY() - e), ch));
-                    r.cy1 = juce::jmin (r.cy1, floorDiv (ay + kept.getBottom() - 1 + e, ch));
-                }
-                return r;
+                return partOnly ? cellsOver (grid, area, &kept, extents[(size_t) p]) : cellsOver (grid, area, nullptr, 0);
             }
 
             /** The image pixels outside the kept part that the cells of the passes from fromPass

@@ -77,6 +77,19 @@ namespace quill
         earlier passes' cells painted from further out, so the margin holds every pass's reach. */
     int simpleBrushStrokesMargin (const SimpleBrushSettings& settings);
 
+    /** The rows of its pictures that a painting of the settings' kept part reads, in the image's
+        rows: of the image, the kept part's and those of each pass's colour samples around its
+        cells; of the detail map, its cells' corners. `image` is the image's area in global
+        coordinates (the context's area of the painting). Without a kept part, every row. Rows
+        outside these are never read, so a caller may fetch these alone (the rest of a picture
+        of the image's size may hold anything) and get the same bytes. */
+    struct SimpleBrushRowsRead
+    {
+        juce::SparseSet<int> image, detailMap;
+    };
+
+    SimpleBrushRowsRead simpleBrushStrokesRowsRead (const SimpleBrushSettings& settings, juce::Rectangle<int> image, bool withDetailMap);
+
     /** Covers the image (the render area widened by the caller's margin, its pixel (0, 0) at the
         context's area origin) with rotated, jittered stamps on a grid of global cells, in passes
         from the largest strokes (factor passes) to the smallest (factor 1); each stamp takes the

@@ -4,6 +4,7 @@
 #include "model/FilterProperty.h"
 #include "model/pins/PaletteOutputPin.h"
 #include "model/pins/VectorFieldOutputPin.h"
+#include <cstring>
 
 namespace quill
 {
@@ -16,10 +17,11 @@ namespace quill
 
     void SimpleBrushStrokesTF::createPins()
     {
-        addImageInput ("Image");
+        // The image and the detail map are fetched by process, on the rows the strokes read.
+        addImageInput ("Image", InputPull::byKernel);
         addInput ("Stroke directions", PinType::vectorField, 3);
         addInput ("Palette", PinType::palette, 9);
-        addImageInput ("Detail map", InputPull::optional);
+        addImageInput ("Detail map", InputPull::byKernel);
         addImageOutput ("Output");
     }
 
@@ -92,6 +94,27 @@ namespace quill
         return simpleBrushStrokesMargin (s);
     }
 
+    std::unique_ptr<XImage> SimpleBrushStrokesTF::pullRows (int pin, juce::Rectangle<int> area, const juce::SparseSet<int>& rows)
+    {
+        auto picture = std::make_unique<XImage> (area.getWidth(), area.getHeight(), false);
+        if (! picture->hasData())
+            return nullptr;
+        // Rows never written take no memory (a large block's pages come as they are written).
+        PixelMemory::useSparsely (picture->getPixelData());
+        for (int i = 0; i < rows.getNumRanges(); ++i)
+        {
+            const auto range = rows.getRange (i).getIntersectionWith ({ 0, area.getHeight() });
+            if (range.isEmpty())
+                continue;
+            const auto band = pullInput (pin, { area.getX(), area.getY() + range.getStart(), area.getWidth(), range.getLength() });
+            if (band == nullptr || band->getWidth() != area.getWidth() || band->getHeight() != range.getLength())
+                return nullptr;
+            for (int y = 0; y < range.getLength(); ++y)
+                std::memcpy (picture->getLine (range.getStart() + y), band->getLine (y), (size_t) area.getWidth() * 4);
+        }
+        return picture;
+    }
+
     XPalette::Ptr SimpleBrushStrokesTF::obtainPalette (RenderContext* context, FilterWork* work)
     {
         // Cached only when one was obtained: a cancelled extraction is tried again.
@@ -135,6 +158,25 @@ namespace quill
         steps.reportPixelsAsProgress = true;
         return processFrame (context, steps, [&] (FilterWork& work)
         {
+            // A tile's margin is many times the tile, and its strokes read the margin's pictures
+            // on a few rows only (the cells' samples, and the detail map at the cells' corners):
+            // those rows alone are fetched, so eight tiles in flight do not hold eight whole
+            // margins of both pictures.
+            {
+                auto reading = s;
+                reading.kept = work.area - work.required.getPosition();
+                const bool withDetail = isInputConnected (3);
+                const auto rows = simpleBrushStrokesRowsRead (reading, work.required, withDetail);
+                work.result = pullRows (0, work.required, rows.image);
+                if (work.result == nullptr)
+                {
+                    work.stop (RenderContext::isCancelled (context) ? ResultCode::ok : noImage);
+                    return 0;
+                }
+                if (withDetail && work.inputs.size() > 3)
+                    work.inputs[3].image = pullRows (3, work.required, rows.detailMap);
+            }
+
             XPalette::Ptr palette;
             if (paletteOn)
             {

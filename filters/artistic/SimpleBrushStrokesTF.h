@@ -38,6 +38,10 @@ namespace quill
         int margin();
 
     private:
+        /** A picture of the area holding the input's pixels on the given rows (in the area's
+            rows) alone; null when the input gives nothing there. */
+        std::unique_ptr<XImage> pullRows (int pin, juce::Rectangle<int> area, const juce::SparseSet<int>& rows);
+
         /** The cached palette: the "Palette" input's (from the work, or the pin without one), else
             one extracted from the image. */
         XPalette::Ptr obtainPalette (RenderContext* context, FilterWork* work);

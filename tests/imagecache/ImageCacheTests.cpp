@@ -352,6 +352,129 @@ TEST_F (ImageCacheTest, AWholePictureGivesTheItemItsPixelBlockOnlyWhenNothingEls
     EXPECT_TRUE (third->hasData());
 }
 
+// A whole picture of opaque greys is held as a byte a pixel and reads as the same words, from
+// memory, from its swap file and after a store of anything else gave it its four bytes again.
+TEST_F (ImageCacheTest, AWholeGreyPictureIsHeldAsAByteAPixelWithTheSameWords)
+{
+    constexpr int w = 37, h = 23;
+    const auto pixels = (juce::int64) w * h;
+    auto greyWord = [] (int x, int y) { return 0xff000000u | (juce::uint32) ((x * 7 + y * 13) & 0xff) * 0x010101u; };
+    auto greyPicture = [&]
+    {
+        auto image = std::make_unique<XImage> (w, h, false);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                image->setPixelWord (x, y, greyWord (x, y));
+        return image;
+    };
+    auto expectWords = [&] (int id, const std::function<juce::uint32 (int, int)>& word)
+    {
+        const auto words = readAll (id);
+        ASSERT_EQ (words.size(), (size_t) pixels);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ (words[(size_t) (y * w + x)], word (x, y)) << x << "," << y;
+    };
+
+    // Anything but opaque greys keeps four bytes a pixel.
+    struct Other { const char* what; int x, y; juce::uint32 word; };
+    const Other others[] = {
+        { "a translucent grey", 36, 22, 0xfe7f7f7fu },
+        { "a transparent pixel", 0, 0, 0x00000000u },
+        { "green above red and blue", 5, 9, 0xff404140u },
+        { "red apart", 20, 1, 0xff21ffffu },
+    };
+    for (const auto& o : others)
+    {
+        SCOPED_TRACE (o.what);
+        ASSERT_TRUE (cache->createItem (3, w, h));
+        auto image = greyPicture();
+        image->setPixelWord (o.x, o.y, o.word);
+        ASSERT_TRUE (cache->storeWholeImageTakingPixels (3, *image));
+        EXPECT_EQ (cache->getPixelBytesInMemory(), pixels * 4);
+        expectWords (3, [&] (int x, int y) { return x == o.x && y == o.y ? o.word : greyWord (x, y); });
+        cache->removeItem (3);
+    }
+
+    ASSERT_TRUE (cache->createItem (9, w, h));
+    auto grey = greyPicture();
+    ASSERT_TRUE (cache->storeWholeImageTakingPixels (9, *grey));
+    EXPECT_FALSE (grey->hasData());
+    EXPECT_EQ (cache->getPixelBytesInMemory(), pixels);
+    expectWords (9, greyWord);
+    auto area = cache->getImageArea (9, -3, 20, 8, 5);   // outside the item: transparent
+    ASSERT_NE (area, nullptr);
+    EXPECT_EQ (area->getPixelWord (2, 0), 0u);
+    EXPECT_EQ (area->getPixelWord (3, 0), greyWord (0, 20));
+    EXPECT_EQ (area->getPixelWord (7, 2), greyWord (4, 22));
+    EXPECT_EQ (area->getPixelWord (7, 3), 0u);
+
+    // Greys stored over it stay a byte a pixel.
+    auto darker = std::make_unique<XImage> (4, 3, false);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            darker->setPixelWord (x, y, 0xff101010u);
+    ASSERT_TRUE (cache->storeImageArea (9, darker.get(), 10, 5, 0, 0, 4, 3));
+    EXPECT_EQ (cache->getPixelBytesInMemory(), pixels);
+    auto withDarker = [&] (int x, int y) { return x >= 10 && x < 14 && y >= 5 && y < 8 ? 0xff101010u : greyWord (x, y); };
+    expectWords (9, withDarker);
+
+    // Its swap file holds the words, and it comes back with four bytes a pixel.
+    ASSERT_TRUE (cache->swapOutItem (9));
+    EXPECT_EQ (cache->getPixelBytesInMemory(), 0);
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (cache->getSwapFilePath (9).loadFileAsData (bytes));
+    ASSERT_EQ ((juce::int64) bytes.getSize(), pixels * 4);
+    const auto* b = static_cast<const juce::uint8*> (bytes.getData());
+    EXPECT_EQ (b[(12 * w + 11) * 4] | (b[(12 * w + 11) * 4 + 3] << 24), (int) (withDarker (11, 12) & 0xff0000ffu));
+    expectWords (9, withDarker);
+    EXPECT_EQ (cache->getPixelBytesInMemory(), pixels * 4);
+
+    // A colour stored over a grey item gives it its four bytes first, the greys kept.
+    auto again = greyPicture();
+    ASSERT_TRUE (cache->storeWholeImageTakingPixels (9, *again));
+    EXPECT_EQ (cache->getPixelBytesInMemory(), pixels);
+    auto colour = std::make_unique<XImage> (2, 2, false);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            colour->setPixelWord (x, y, 0x80402010u);
+    ASSERT_TRUE (cache->storeImageArea (9, colour.get(), 35, 21, 0, 0, 2, 2));
+    EXPECT_EQ (cache->getPixelBytesInMemory(), pixels * 4);
+    expectWords (9, [&] (int x, int y) { return x >= 35 && y >= 21 ? 0x80402010u : greyWord (x, y); });
+    cache->removeItem (9);
+    EXPECT_EQ (cache->getPixelBytesInMemory(), 0);
+
+    // A first store of greys into a fresh item: a byte a pixel, and what was never stored reads
+    // as cleared, from memory, from the swap file and once a colour gave it four bytes a pixel.
+    ASSERT_TRUE (cache->createItem (11, w, h));
+    auto tile = greyPicture();
+    ASSERT_TRUE (cache->storeImageArea (11, tile.get(), 8, 4, 8, 4, 16, 16));
+    EXPECT_EQ (cache->getPixelBytesInMemory(), pixels);
+    auto tileOnly = [&] (int x, int y) { return x >= 8 && x < 24 && y >= 4 && y < 20 ? greyWord (x, y) : 0u; };
+    expectWords (11, tileOnly);
+    ASSERT_TRUE (cache->swapOutItem (11));
+    juce::MemoryBlock tileBytes;
+    ASSERT_TRUE (cache->getSwapFilePath (11).loadFileAsData (tileBytes));
+    ASSERT_EQ ((juce::int64) tileBytes.getSize(), pixels * 4);
+    const auto* t = static_cast<const juce::uint8*> (tileBytes.getData());
+    EXPECT_EQ (t[(2 * w + 2) * 4 + 3], 0);                 // never stored: transparent
+    EXPECT_EQ (t[(5 * w + 9) * 4 + 3], 0xff);
+    expectWords (11, tileOnly);                            // back from the file, four bytes a pixel
+    cache->removeItem (11);
+
+    ASSERT_TRUE (cache->createItem (12, w, h));
+    ASSERT_TRUE (cache->storeImageArea (12, tile.get(), 8, 4, 8, 4, 16, 16));
+    ASSERT_TRUE (cache->storeImageArea (12, colour.get(), 0, 0, 0, 0, 2, 2));
+    EXPECT_EQ (cache->getPixelBytesInMemory(), pixels * 4);
+    expectWords (12, [&] (int x, int y) { return x < 2 && y < 2 ? 0x80402010u : tileOnly (x, y); });
+    cache->removeItem (12);
+
+    // A first store of a colour takes four bytes a pixel at once.
+    ASSERT_TRUE (cache->createItem (13, w, h));
+    ASSERT_TRUE (cache->storeImageArea (13, colour.get(), 3, 3, 0, 0, 2, 2));
+    EXPECT_EQ (cache->getPixelBytesInMemory(), pixels * 4);
+}
+
 //==============================================================================
 // Area reads give the same picture whether the item is in memory or in its swap file.
 class ImageCacheAreaTest : public ImageCacheTest, public ::testing::WithParamInterface<bool> {};

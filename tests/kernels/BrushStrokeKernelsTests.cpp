@@ -610,7 +610,9 @@ TEST (BrushStrokeKernels, TilesWithTheKernelsMarginEqualTheWholePaintingAtEveryT
     // a tile's edge cells chose unlike the whole painting's, and so did a cell that compared
     // with its own pass's earlier strokes, whose choices hang on each other across the picture.
     // Tiles of several sizes, each with the kernel's margin and handed over as the filter does,
-    // are the whole painting's bytes.
+    // are the whole painting's bytes; so are they when the margin's pictures hold the rows the
+    // painting reads (simpleBrushStrokesRowsRead) alone and anything elsewhere, as the filter
+    // fetches them.
     const auto tips = std::make_shared<const BrushTips> (twoTips());
     const int W = 240, H = 180;
     auto noisy = [] (int w, int h)
@@ -640,11 +642,16 @@ TEST (BrushStrokeKernels, TilesWithTheKernelsMarginEqualTheWholePaintingAtEveryT
     twoPasses.passes = 2;
     twoPasses.detailThreshold = 2000;
     twoPasses.usePaperColour = true;
-    struct Case { const char* what; SimpleBrushSettings settings; bool withDetail; };
+    SimpleBrushSettings longStrokes = strokes;   // cells far apart: most rows are not read
+    longStrokes.brushWidth = 6;
+    longStrokes.brushLength = 40;
+    struct Case { const char* what; SimpleBrushSettings settings; bool withDetail, leavesRowsOut; };
     const Case cases[] = {
-        { "dabs with a detail map", dabs, true },
-        { "long faint strokes", strokes, false },
-        { "two passes on paper", twoPasses, true },
+        { "dabs with a detail map", dabs, true, false },
+        { "long faint strokes", strokes, false, false },
+        { "two passes on paper", twoPasses, true, false },
+        { "long strokes with a detail map", longStrokes, true, true },
+        { "long strokes", longStrokes, false, true },
     };
     for (const auto& c : cases)
     {
@@ -654,30 +661,41 @@ TEST (BrushStrokeKernels, TilesWithTheKernelsMarginEqualTheWholePaintingAtEveryT
         ASSERT_EQ (0, paintSimpleBrushStrokes (whole.get(), c.settings, *tips, nullptr, nullptr, map, nullptr));
         const SimpleBrushStamps stamps (tips, c.settings, c.withDetail, nullptr);
         const int margin = simpleBrushStrokesMargin (c.settings);
+        int rowsLeftOut = 0;
         for (int side : { 64, 100 })
             for (int ty = 0; ty < H; ty += side)
                 for (int tx = 0; tx < W; tx += side)
                 {
                     const auto tile = juce::Rectangle<int> (tx, ty, side, side).getIntersection ({ W, H });
                     const auto fetched = tile.expanded (margin).getIntersection ({ W, H });
-                    auto cut = [&fetched] (const XImage& from)
+                    // Rows outside `only` hold an opaque green that no stroke of the picture takes.
+                    auto cut = [&fetched] (const XImage& from, const juce::SparseSet<int>* only)
                     {
                         auto part = std::make_unique<XImage> (fetched.getWidth(), fetched.getHeight(), true);
                         for (int y = 0; y < fetched.getHeight(); ++y)
                             for (int x = 0; x < fetched.getWidth(); ++x)
-                                part->setPixelWord (x, y, from.getPixelWord (x + fetched.getX(), y + fetched.getY()));
+                                part->setPixelWord (x, y, only == nullptr || only->contains (y) ? from.getPixelWord (x + fetched.getX(), y + fetched.getY())
+                                                                                               : 0xff00ff00u);
                         return part;
                     };
-                    auto part = cut (*source);
-                    auto partMap = c.withDetail ? cut (*detail) : nullptr;
-                    RenderContext context (nullptr, fetched);
                     auto keeping = c.settings;
                     keeping.kept = tile - fetched.getPosition();
-                    std::unique_ptr<XImage> request;
-                    keeping.keptPicture = &request;
-                    ASSERT_EQ (0, paintSimpleBrushStrokes (part.get(), keeping, *tips, nullptr, nullptr, partMap.get(), &context, &stamps));
-                    ASSERT_NE (request, nullptr);
-                    EXPECT_EQ (0, difference (*whole, *request, tile, {})) << side << "-pixel tile at " << tile.toString();
+                    const auto rows = simpleBrushStrokesRowsRead (keeping, fetched, c.withDetail);
+                    rowsLeftOut += fetched.getHeight() - rows.image.size();
+                    for (const auto* only : { (const juce::SparseSet<int>*) nullptr, &rows.image })
+                    {
+                        auto part = cut (*source, only);
+                        auto partMap = c.withDetail ? cut (*detail, only != nullptr ? &rows.detailMap : nullptr) : nullptr;
+                        RenderContext context (nullptr, fetched);
+                        std::unique_ptr<XImage> request;
+                        keeping.keptPicture = &request;
+                        ASSERT_EQ (0, paintSimpleBrushStrokes (part.get(), keeping, *tips, nullptr, nullptr, partMap.get(), &context, &stamps));
+                        ASSERT_NE (request, nullptr);
+                        EXPECT_EQ (0, difference (*whole, *request, tile, {}))
+                            << side << "-pixel tile at " << tile.toString() << (only != nullptr ? ", the rows read alone" : "");
+                    }
                 }
+        if (c.leavesRowsOut)
+            EXPECT_GT (rowsLeftOut, 0);
     }
 }
