@@ -607,12 +607,13 @@ namespace
             for (auto* name : step.notOffered)
                 if (std::none_of (listed.begin(), listed.end(), [name] (Property* p) { return p->getName() == name; }))
                     return fail (juce::String (look.name) + ": type " + juce::String (step.type) + " lists no property \"" + name + "\"");
-            for (auto [name, shown] : step.offeredAs)
+            for (const auto& offered : step.offeredAs)
             {
+                const char* const name = offered.first;
                 auto found = std::find_if (listed.begin(), listed.end(), [name] (Property* p) { return p->getName() == name; });
                 if (found == listed.end() || ! (*found)->isExported())
                     return fail (juce::String (look.name) + ": type " + juce::String (step.type) + " offers no property \"" + name + "\"");
-                (*found)->setAltName (shown);
+                (*found)->setAltName (offered.second);
             }
 
             for (auto [pin, input] : { std::pair { 0, step.input }, std::pair { 1, step.secondInput },
