@@ -45,29 +45,50 @@ namespace quill
 
         /** The text with every exponent of more than two digits cut to 99: the class library's
             number reader adds exponent digits up in an int, which overflows on a long run (and no
-            drawing needs more than two). */
+            drawing needs more than two). A colour or a reference after "#" is no number: "#0e0080"
+            stays as it is. */
         juce::String withShortExponents (const juce::String& text)
         {
-            juce::String out;
-            out.preallocateBytes (text.getNumBytesAsUTF8());
-            const int n = text.length();
-            for (int i = 0; i < n; ++i)
+            if (! text.containsAnyOf ("eE"))
+                return text;
+
+            // Worked on as UTF-8 bytes into one growing buffer: every character the rule looks at
+            // is ASCII, and appending to a juce::String measures it again each time.
+            const std::string in = text.toStdString();
+            std::string out;
+            out.reserve (in.size());
+            const auto isDigit = [] (char c) { return c >= '0' && c <= '9'; };
+            const auto isNameChar = [&isDigit] (char c) { return isDigit (c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_'; };
+            const size_t n = in.size();
+            for (size_t i = 0; i < n; ++i)
             {
-                const auto c = text[i];
-                out << juce::String::charToString (c);
-                const bool afterNumber = i > 0 && (juce::CharacterFunctions::isDigit (text[i - 1]) || text[i - 1] == '.');
+                const char c = in[i];
+                out += c;
+                if (c == '#')
+                {
+                    size_t end = i + 1;
+                    while (end < n && isNameChar (in[end]))
+                        ++end;
+                    out.append (in, i + 1, end - (i + 1));
+                    i = end - 1;
+                    continue;
+                }
+                const bool afterNumber = i > 0 && (isDigit (in[i - 1]) || in[i - 1] == '.');
                 if ((c != 'e' && c != 'E') || ! afterNumber)
                     continue;
-                int j = i + 1;
-                if (j < n && (text[j] == '+' || text[j] == '-'))
-                    out << juce::String::charToString (text[j++]);
-                int digits = 0;
-                while (j + digits < n && juce::CharacterFunctions::isDigit (text[j + digits]))
+                size_t j = i + 1;
+                if (j < n && (in[j] == '+' || in[j] == '-'))
+                    out += in[j++];
+                size_t digits = 0;
+                while (j + digits < n && isDigit (in[j + digits]))
                     ++digits;
-                out << (digits > 2 ? juce::String ("99") : text.substring (j, j + digits));
+                if (digits > 2)
+                    out += "99";
+                else
+                    out.append (in, j, digits);
                 i = j + digits - 1;
             }
-            return out;
+            return juce::String::fromUTF8 (out.data(), (int) out.size());
         }
 
         /** Path data as the class library's SVG reader can take it: its horizontal and vertical
@@ -88,8 +109,10 @@ namespace quill
                         e->setText (withShortExponents (e->getText()));
                         continue;
                     }
+                    // A name stays as its references after "#" give it.
                     for (int a = 0; a < e->getNumAttributes(); ++a)
-                        e->setAttribute (e->getAttributeName (a), withShortExponents (e->getAttributeValue (a)));
+                        if (e->getAttributeName (a) != "id")
+                            e->setAttribute (e->getAttributeName (a), withShortExponents (e->getAttributeValue (a)));
                     for (auto* child : e->getChildIterator())
                         all.add (child);
                 }

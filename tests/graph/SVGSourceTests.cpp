@@ -479,4 +479,28 @@ namespace quill
         ASSERT_NE (after, nullptr);
         EXPECT_TRUE (test::imagesEqual (*before, *after));
     }
+
+    TEST_F (SVGSourceTest, ColoursAndNamesAfterAHashAreNoNumbers)
+    {
+        // Long exponents are cut before the drawing is read; "#0e0080" only looks like one
+        // (it was read as "#0e99"), and a name keeps matching its references.
+        struct Case { const char* what; juce::String inside; juce::uint32 expected; };
+        const Case cases[] = {
+            { "a colour with a digit, e and three digits", "<rect width=\"20\" height=\"20\" fill=\"#0e0080\"/>", 0xff0e0080u },
+            { "in capitals, in a style", "<rect width=\"20\" height=\"20\" style=\"fill:#1E5000\"/>", 0xff1e5000u },
+            { "a name like a number, used", "<defs><path id=\"p1e100\" d=\"M0 0 H20 V20 H0 Z\"/></defs>"
+                                           "<use xlink:href=\"#p1e100\" fill=\"#2040a0\"/>", 0xff2040a0u },
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            const auto text = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"20\" height=\"20\">"
+                              + c.inside + "</svg>";
+            auto drawing = S::parseDrawing (text.toRawUTF8(), text.getNumBytesAsUTF8());
+            ASSERT_NE (drawing, nullptr);
+            XImage picture (30, 30, true);
+            ASSERT_EQ (S::drawInto (*drawing, picture), 0);
+            EXPECT_EQ (picture.getPixelWord (15, 15), c.expected) << juce::String::toHexString ((int) picture.getPixelWord (15, 15));
+        }
+    }
 }
