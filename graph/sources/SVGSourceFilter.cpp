@@ -488,6 +488,108 @@ namespace quill
             return left;
         }
 
+        //==============================================================================
+        // The class library fits a group's bounds to its children again each time it adds one,
+        // going over every child added before: a group of n shapes costs n * n / 2 steps, and
+        // 100 000 shapes in one group took minutes. Before the drawing is read, the children of a
+        // large group are put into plain groups of at most largestGroup each, nested again while
+        // there are more, so that every step stays short. A group without attributes draws its
+        // children as they were: none of its children's inherited values comes from it.
+
+        /** The element's children, in order, taken out of it (from the front, so each is found at
+            once). */
+        juce::Array<juce::XmlElement*> takeChildren (juce::XmlElement& e)
+        {
+            juce::Array<juce::XmlElement*> children;
+            for (auto* child = e.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+                children.add (child);
+            for (auto* child : children)
+            {
+                juce::ignoreUnused (child);
+                e.removeChildElement (e.getFirstChildElement(), false);
+            }
+            return children;
+        }
+
+        /** Gives the element these children, in order (prepended from the back: appending walks
+            the whole list each time). */
+        void giveChildren (juce::XmlElement& e, const juce::Array<juce::XmlElement*>& children)
+        {
+            for (int i = children.size(); --i >= 0;)
+                e.prependChildElement (children.getUnchecked (i));
+        }
+
+        /** Whether the class library may take a clipping path for the element or, through it, for
+            the elements inside it (it looks a clipping path up through the parents, and a style
+            sheet may give one to a class). */
+        bool mayClip (const juce::XmlElement& e, bool sheetClips)
+        {
+            return e.hasAttribute ("clip-path") || e.getStringAttribute ("style").containsIgnoreCase ("clip-path")
+                || (sheetClips && e.hasAttribute ("class"));
+        }
+
+        /** Splits every group the class library reads as one drawing of its children (the drawing
+            itself, "g", "a" and inner "svg" elements) that has more than largestGroup children;
+            the number of groups split. Groups under a clipping path are left whole: the class
+            library would clip a new group once more, which changes the edges. */
+        int splitLargeGroups (juce::XmlElement& root)
+        {
+            constexpr int largest = SVGSourceFilter::largestGroup;
+            bool sheetClips = false;
+            {
+                juce::Array<const juce::XmlElement*> all { &root };
+                while (! all.isEmpty() && ! sheetClips)
+                {
+                    auto* e = all.removeAndReturn (all.size() - 1);
+                    if (e->getTagNameWithoutNamespace().equalsIgnoreCase ("style") && e->getAllSubText().containsIgnoreCase ("clip-path"))
+                        sheetClips = true;
+                    for (auto* child : e->getChildIterator())
+                        if (! child->isTextElement())
+                            all.add (child);
+                }
+            }
+
+            int split = 0;
+            struct Pending { juce::XmlElement* e; bool clipped; };
+            juce::Array<Pending> pending;
+            pending.add ({ &root, false });
+
+            while (! pending.isEmpty())
+            {
+                const auto item = pending.removeAndReturn (pending.size() - 1);
+                auto& e = *item.e;
+                const bool clipped = item.clipped || mayClip (e, sheetClips);
+                const auto tag = e.getTagNameWithoutNamespace();
+                const bool group = tag == "g" || tag == "a" || tag == "svg";
+
+                if (group && ! clipped && e.getNumChildElements() > largest)
+                {
+                    auto children = takeChildren (e);
+                    while (children.size() > largest)
+                    {
+                        juce::Array<juce::XmlElement*> groups;
+                        for (int start = 0; start < children.size(); start += largest)
+                        {
+                            auto* g = new juce::XmlElement ("g");
+                            juce::Array<juce::XmlElement*> run;
+                            run.addArray (children, start, juce::jmin (largest, children.size() - start));
+                            giveChildren (*g, run);
+                            groups.add (g);
+                        }
+                        children.swapWith (groups);
+                    }
+                    giveChildren (e, children);
+                    ++split;
+                }
+
+                for (auto* child : e.getChildIterator())
+                    if (! child->isTextElement())
+                        pending.add ({ child, clipped });
+            }
+
+            return split;
+        }
+
         bool onMessageThread()
         {
             return juce::MessageManager::existsAndIsCurrentThread();
@@ -568,6 +670,7 @@ namespace quill
             if (const int left = checkEmbeddedImages (*svg); left > 0)
                 writeToLog ("SVG drawing: " + juce::String (left) + " image(s) that are not a readable embedded picture left out");
 
+            splitLargeGroups (*svg);
             parsed = juce::Drawable::createFromSVG (*svg);
         }
         catch (const std::exception& e)

@@ -24,6 +24,11 @@ namespace quill
         /** The largest SVG file read, in bytes. */
         static constexpr juce::int64 largestFileSize = (juce::int64) 64 << 20;
 
+        /** The most children a group of a drawing is read with: the children of a larger group
+            are read in nested groups of at most this many, which draw the same (the class library
+            goes over a group's children each time it adds one). */
+        static constexpr int largestGroup = 256;
+
         SVGSourceFilter (const juce::String& name, const juce::String& description);
         ~SVGSourceFilter() override;
 

@@ -1,12 +1,13 @@
 // The SVG source through a graph: the natural size and the centred drawing, a file change, a moved
 // file found by name, the chooser's filter, broken files, the size limit, small pictures, tiles
-// against the whole render and the stored form.
+// against the whole render, the stored form, and drawings of very many shapes.
 #include "tests/kit/SourceTestEnvironment.h"
 #include "tests/kit/GoldenImages.h"
 #include "graph/sources/SVGSourceFilter.h"
 #include "graph/catalogue/FilterFactory.h"
 #include "foundation/FileFinder.h"
 #include "tests/kit/LogCapture.h"
+#include "io/XmlReader.h"
 #include <cstring>
 #include <thread>
 
@@ -47,6 +48,46 @@ namespace quill
             int maximumSide = 0;
             const ImageSourceServices::Scoped installation { *this };
         };
+    }
+
+    namespace
+    {
+        /** The most children of any group of the drawing, and its shapes (drawings that are not
+            groups). */
+        struct DrawingShape { int widestGroup = 0, shapes = 0; };
+
+        DrawingShape shapeOf (const juce::Drawable& drawing)
+        {
+            DrawingShape found;
+            juce::Array<const juce::Component*> pending { &drawing };
+            while (! pending.isEmpty())
+            {
+                auto* c = pending.removeAndReturn (pending.size() - 1);
+                if (dynamic_cast<const juce::DrawableComposite*> (c) == nullptr)
+                {
+                    ++found.shapes;
+                    continue;
+                }
+                found.widestGroup = juce::jmax (found.widestGroup, c->getNumChildComponents());
+                for (auto* child : c->getChildren())
+                    pending.add (child);
+            }
+            return found;
+        }
+
+        /** A drawing of rows x columns rectangles of 3 x 3 units, 4 units apart, in one group; the
+            rectangle in row r and column c is coloured (c % 256, r % 256, 128). */
+        juce::String gridOfRectangles (int rows, int columns)
+        {
+            juce::MemoryOutputStream svg;   // appending to a string would measure it each time
+            svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << 4 * columns << "\" height=\"" << 4 * rows << "\"><g>";
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < columns; ++c)
+                    svg << "<rect x=\"" << 4 * c << "\" y=\"" << 4 * r << "\" width=\"3\" height=\"3\" fill=\"#"
+                        << juce::String::toHexString (((c % 256) << 16) | ((r % 256) << 8) | 128).paddedLeft ('0', 6) << "\"/>";
+            svg << "</g></svg>";
+            return svg.toString();
+        }
     }
 
     class SVGSourceTest : public test::SourceGraphTest<SVGSourceFilter>
@@ -502,5 +543,129 @@ namespace quill
             ASSERT_EQ (S::drawInto (*drawing, picture), 0);
             EXPECT_EQ (picture.getPixelWord (15, 15), c.expected) << juce::String::toHexString ((int) picture.getPixelWord (15, 15));
         }
+    }
+
+    //==============================================================================
+    TEST_F (SVGSourceTest, AGroupOfManyShapesIsReadInSmallGroupsThatDrawTheSame)
+    {
+        // Each drawing is read by the source and by the class library straight from its elements:
+        // the same shapes, bounds and pixels (the same bytes where nothing was split), with no
+        // group wider than the bound unless it is clipped (the class library would clip a new
+        // group again).
+        auto shapes = [] (int count, const char* each)
+        {
+            juce::String text;
+            for (int i = 0; i < count; ++i)
+                text << juce::String (each).replace ("$X", juce::String (i % 97 * 3)).replace ("$Y", juce::String (i / 97 * 3 % 290))
+                                           .replace ("$C", juce::String::toHexString (i * 2654435761u & 0xffffff).paddedLeft ('0', 6));
+            return text;
+        };
+        const auto svg = [] (const juce::String& inside)
+        {
+            return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"300\" height=\"300\">"
+                   + inside + "</svg>";
+        };
+        const auto rect = "<rect x=\"$X\" y=\"$Y\" width=\"5\" height=\"4\" fill=\"#$C\" fill-opacity=\"0.7\"/>";
+        const auto circle = "<circle cx=\"$X\" cy=\"$Y\" r=\"3.3\" fill=\"#$C\" stroke=\"#000\" stroke-width=\"0.5\"/>";
+        const int one = S::largestGroup + 1;
+
+        struct Case { const char* what; juce::String text; bool clipped; };
+        const Case cases[] = {
+            { "as many as the bound, kept as they are", svg ("<g>" + shapes (one - 1, rect) + "</g><g>" + shapes (one - 1, circle) + "</g>"), false },
+            { "one more than the bound, at the top", svg (shapes (one, rect)), false },
+            { "3000 in a group that gives the fill and a transform",
+              svg ("<g fill=\"#208040\" transform=\"translate(4 2) rotate(3)\">" + shapes (3000, "<path d=\"M$X $Y l4 1 l-2 3 z\"/>") + "</g>"), false },
+            { "a style sheet and a use among the shapes, for the shapes after them",
+              svg ("<g>" + shapes (400, circle) + "<style>.late { fill: #ff00ff }</style><path id=\"p\" d=\"M0 0 h9 v9 z\"/>"
+                   + shapes (400, "<rect class=\"late\" x=\"$X\" y=\"$Y\" width=\"2\" height=\"2\"/>")
+                   + shapes (300, "<use xlink:href=\"#p\" transform=\"translate($X $Y)\" fill=\"#$C\"/>") + "</g>"), false },
+            { "an inner drawing and a link, nested",
+              svg ("<svg x=\"10\" y=\"10\" width=\"200\" height=\"200\" viewBox=\"0 0 400 400\"><a>" + shapes (2 * one, circle) + "</a></svg>"), false },
+            { "a hidden group among many", svg ("<g>" + shapes (500, rect) + "<g display=\"none\">" + shapes (one, circle) + "</g></g>"), false },
+            { "a clipped group", svg ("<defs><clipPath id=\"c\"><rect x=\"-500\" y=\"-500\" width=\"2000\" height=\"2000\"/></clipPath></defs>"
+                                      "<g clip-path=\"url(#c)\">" + shapes (2 * one, rect) + "</g>"), true },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            auto drawing = S::parseDrawing (c.text.toRawUTF8(), c.text.getNumBytesAsUTF8());
+            ASSERT_NE (drawing, nullptr);
+            juce::String error;
+            auto xml = parseXmlChecked (c.text, error);
+            ASSERT_NE (xml, nullptr) << error;
+            auto whole = juce::Drawable::createFromSVG (*xml);
+            ASSERT_NE (whole, nullptr);
+
+            const auto read = shapeOf (*drawing), direct = shapeOf (*whole);
+            EXPECT_EQ (read.shapes, direct.shapes);
+            if (c.clipped || direct.widestGroup <= S::largestGroup)
+                EXPECT_EQ (read.widestGroup, direct.widestGroup);
+            else
+                EXPECT_LE (read.widestGroup, S::largestGroup);
+
+            const auto a = drawing->getDrawableBounds(), b = whole->getDrawableBounds();
+            EXPECT_NEAR (a.getX(), b.getX(), 1.0e-3f);
+            EXPECT_NEAR (a.getY(), b.getY(), 1.0e-3f);
+            EXPECT_NEAR (a.getRight(), b.getRight(), 1.0e-3f);
+            EXPECT_NEAR (a.getBottom(), b.getBottom(), 1.0e-3f);
+
+            XImage mine (420, 380, true), theirs (420, 380, true);
+            ASSERT_EQ (S::drawInto (*drawing, mine), 0);
+            ASSERT_EQ (S::drawInto (*whole, theirs), 0);
+            int differ = 0, largest = 0, inked = 0;
+            for (int y = 0; y < mine.getHeight(); ++y)
+                for (int x = 0; x < mine.getWidth(); ++x)
+                {
+                    const auto p = mine.getPixelWord (x, y), q = theirs.getPixelWord (x, y);
+                    inked += q != 0 ? 1 : 0;
+                    if (p == q)
+                        continue;
+                    ++differ;
+                    for (int shift = 0; shift < 32; shift += 8)
+                        largest = juce::jmax (largest, std::abs ((int) ((p >> shift) & 255) - (int) ((q >> shift) & 255)));
+                }
+            // A group adds a transform that is the identity but for rounding, so an edge here and
+            // there may fall a little otherwise; a shape lost, moved or restyled differs by far more.
+            EXPECT_GT (inked, 5000);
+            EXPECT_LE (differ, inked / 50) << "largest difference " << largest;
+            EXPECT_LE (largest, 16) << differ << " pixels differ";
+            if (direct.widestGroup <= S::largestGroup || c.clipped)
+                EXPECT_EQ (differ, 0);
+        }
+    }
+
+    TEST_F (SVGSourceTest, AHundredThousandShapesInOneGroupOpenAndDraw)
+    {
+        // Read in groups of bounded width, every step of the class library's reading is short:
+        // before, each shape added went over all the shapes before it (minutes for these).
+        constexpr int rows = 250, columns = 400;
+        use (gridOfRectangles (rows, columns), "many.svg");
+        auto image = renderWhole();
+        ASSERT_NE (image, nullptr);
+        EXPECT_EQ (image->getWidth(), 4 * columns - 1);
+        EXPECT_EQ (image->getHeight(), 4 * rows - 1);
+
+        {
+            auto drawing = S::readDrawingFile (juce::File (source->getImagePath()));
+            ASSERT_NE (drawing, nullptr);
+            const auto shape = shapeOf (*drawing);
+            EXPECT_EQ (shape.shapes, rows * columns);
+            EXPECT_LE (shape.widestGroup, S::largestGroup);
+        }
+
+        // Every rectangle in its place and colour: the centre of each lands inside it.
+        const auto t = S::placement ({ 0, 0, 4.0f * columns - 1, 4.0f * rows - 1 }, image->getWidth(), image->getHeight());
+        int wrong = 0;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c)
+            {
+                float x = 4.0f * c + 1.5f, y = 4.0f * r + 1.5f;
+                t.transformPoint (x, y);
+                const auto expected = 0xff000000u | (juce::uint32) ((c % 256) << 16) | (juce::uint32) ((r % 256) << 8) | 128u;
+                if (image->getPixelWord ((int) x, (int) y) != expected && ++wrong <= 5)
+                    ADD_FAILURE() << "row " << r << ", column " << c << ": " << juce::String::toHexString ((int) image->getPixelWord ((int) x, (int) y));
+            }
+        EXPECT_EQ (wrong, 0);
     }
 }
