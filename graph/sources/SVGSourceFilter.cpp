@@ -18,10 +18,14 @@ namespace quill
             class library's readers recurse once per level. */
         constexpr int deepestNesting = 256;
 
-        /** The deepest element nesting of an XML text, counted from its tags. */
-        int nestingDepth (const char* text, size_t size)
+        /** The deepest element nesting of an XML text and its number of elements, counted from
+            its tags. */
+        struct TagCount { int deepest = 0; juce::int64 elements = 0; };
+
+        TagCount countTags (const char* text, size_t size)
         {
-            int depth = 0, deepest = 0;
+            TagCount count;
+            int depth = 0;
 
             for (size_t i = 0; i + 1 < size; ++i)
             {
@@ -30,9 +34,14 @@ namespace quill
                     const char next = text[i + 1];
 
                     if (next == '/')
+                    {
                         --depth;
+                    }
                     else if (next != '!' && next != '?')
-                        deepest = juce::jmax (deepest, ++depth);
+                    {
+                        count.deepest = juce::jmax (count.deepest, ++depth);
+                        ++count.elements;
+                    }
                 }
                 else if (text[i] == '/' && text[i + 1] == '>')
                 {
@@ -40,7 +49,7 @@ namespace quill
                 }
             }
 
-            return deepest;
+            return count;
         }
 
         /** The text with every exponent of more than two digits cut to 99: the class library's
@@ -643,11 +652,28 @@ namespace quill
     //==============================================================================
     std::unique_ptr<juce::Drawable> SVGSourceFilter::parseDrawing (const void* data, size_t size)
     {
+        juce::String refusal;
+        return parseDrawing (data, size, refusal);
+    }
+
+    std::unique_ptr<juce::Drawable> SVGSourceFilter::parseDrawing (const void* data, size_t size, juce::String& refusal)
+    {
         if (data == nullptr || size == 0 || (juce::int64) size > largestFileSize)
             return nullptr;
 
-        if (nestingDepth (static_cast<const char*> (data), size) > deepestNesting)
+        const auto tags = countTags (static_cast<const char*> (data), size);
+
+        if (tags.deepest > deepestNesting)
             return nullptr;
+
+        if (tags.elements > mostElements)
+        {
+            // Each element becomes an object of the class library's of about a kilobyte, and
+            // takes some microseconds to read: past this a drawing is refused at once, and said so.
+            writeToLog ("SVG source: " + juce::String (tags.elements) + " elements, more than a drawing may have");
+            refusal = "it has more than " + juce::String (mostElements) + " elements, more than a drawing may have";
+            return nullptr;
+        }
 
         std::unique_ptr<juce::Drawable> parsed;
 
@@ -764,12 +790,13 @@ namespace quill
             return nullptr;
         }
 
-        auto parsed = parseDrawing (content.getData(), content.getSize());
+        juce::String refusal;
+        auto parsed = parseDrawing (content.getData(), content.getSize(), refusal);
 
         if (parsed == nullptr)
         {
             writeToLog ("SVG source: not a drawing: " + file.getFullPathName());
-            setLastImageFileProblem ("it is not an SVG drawing or it is damaged");
+            setLastImageFileProblem (refusal.isNotEmpty() ? refusal : juce::String ("it is not an SVG drawing or it is damaged"));
         }
 
         return parsed;

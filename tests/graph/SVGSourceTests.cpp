@@ -8,6 +8,7 @@
 #include "foundation/FileFinder.h"
 #include "tests/kit/LogCapture.h"
 #include "io/XmlReader.h"
+#include "foundation/ImageFile.h"
 #include <cstring>
 #include <thread>
 
@@ -667,5 +668,37 @@ namespace quill
                     ADD_FAILURE() << "row " << r << ", column " << c << ": " << juce::String::toHexString ((int) image->getPixelWord ((int) x, (int) y));
             }
         EXPECT_EQ (wrong, 0);
+    }
+
+    TEST_F (SVGSourceTest, ADrawingOfMoreElementsThanAllowedIsRefusedAndSaysWhy)
+    {
+        // Counted before anything is read: refused at once, with the reason the window shows.
+        const auto many = [] (int elements)
+        {
+            juce::MemoryOutputStream svg;
+            svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><rect width=\"10\" height=\"10\"/>";
+            for (int i = 2; i < elements; ++i)
+                svg << "<g/>";
+            svg << "</svg>";
+            return svg.toString();
+        };
+        const auto tooMany = writeFile (many (S::mostElements + 1), "too-many.svg");
+        test::LogCapture capture;
+        setLastImageFileProblem ({});
+        EXPECT_EQ (S::readDrawingFile (tooMany), nullptr);
+        EXPECT_EQ (getLastImageFileProblem(), "it has more than 500000 elements, more than a drawing may have");
+        EXPECT_TRUE (capture.contains ("SVG source: 500001 elements, more than a drawing may have"));
+
+        listener.log.clear();
+        use (tooMany.loadFileAsString(), "too-many-source.svg");
+        EXPECT_EQ (renderWhole(), nullptr);
+        EXPECT_TRUE (reported ("Cannot load image.")) << listener.log.joinIntoString ("\n");
+
+        // A small drawing is read as before, whatever its problem was.
+        setLastImageFileProblem ({});
+        EXPECT_NE (S::readDrawingFile (writeFile (many (3), "few.svg")), nullptr);
+        const auto broken = writeFile ("<svg xmlns=\"http://www.w3.org/2000/svg\"><rect", "cut.svg");
+        EXPECT_EQ (S::readDrawingFile (broken), nullptr);
+        EXPECT_EQ (getLastImageFileProblem(), "it is not an SVG drawing or it is damaged");
     }
 }
