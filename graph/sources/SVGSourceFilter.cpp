@@ -503,7 +503,9 @@ namespace quill
         // 100 000 shapes in one group took minutes. Before the drawing is read, the children of a
         // large group are put into plain groups of at most largestGroup each, nested again while
         // there are more, so that every step stays short. A group without attributes draws its
-        // children as they were: none of its children's inherited values comes from it.
+        // children as they were (none of their inherited values comes from it), but for rounding
+        // at an edge here and there: the class library gives each group a transform that is the
+        // identity only up to rounding.
 
         /** The element's children, in order, taken out of it (from the front, so each is found at
             once). */
@@ -512,11 +514,8 @@ namespace quill
             juce::Array<juce::XmlElement*> children;
             for (auto* child = e.getFirstChildElement(); child != nullptr; child = child->getNextElement())
                 children.add (child);
-            for (auto* child : children)
-            {
-                juce::ignoreUnused (child);
-                e.removeChildElement (e.getFirstChildElement(), false);
-            }
+            while (auto* first = e.getFirstChildElement())
+                e.removeChildElement (first, false);
             return children;
         }
 
@@ -538,10 +537,10 @@ namespace quill
         }
 
         /** Splits every group the class library reads as one drawing of its children (the drawing
-            itself, "g", "a" and inner "svg" elements) that has more than largestGroup children;
-            the number of groups split. Groups under a clipping path are left whole: the class
-            library would clip a new group once more, which changes the edges. */
-        int splitLargeGroups (juce::XmlElement& root)
+            itself, "g", "a" and inner "svg" elements) that has more than largestGroup children.
+            Groups under a clipping path are left whole: the class library would clip a new group
+            once more, which changes the edges. */
+        void splitLargeGroups (juce::XmlElement& root)
         {
             constexpr int largest = SVGSourceFilter::largestGroup;
             bool sheetClips = false;
@@ -558,7 +557,6 @@ namespace quill
                 }
             }
 
-            int split = 0;
             struct Pending { juce::XmlElement* e; bool clipped; };
             juce::Array<Pending> pending;
             pending.add ({ &root, false });
@@ -588,15 +586,12 @@ namespace quill
                         children.swapWith (groups);
                     }
                     giveChildren (e, children);
-                    ++split;
                 }
 
                 for (auto* child : e.getChildIterator())
                     if (! child->isTextElement())
                         pending.add ({ child, clipped });
             }
-
-            return split;
         }
 
         bool onMessageThread()
