@@ -70,6 +70,23 @@ namespace
         }
     }
 
+    /** The same shapes filled by a gradient whose definition comes after them. */
+    void BM_SVGReadManyReferencesToTheEnd (benchmark::State& state)
+    {
+        const auto text = manyShapes ((int) state.range (0))
+                              .replace ("<g>", "<g fill=\"url(#shade)\">")
+                              .replace (" fill=\"#", " stroke=\"#")
+                              .replace ("</g></svg>", "</g><defs><linearGradient id=\"shade\"><stop offset=\"0\" stop-color=\"#204080\"/>"
+                                                      "<stop offset=\"1\" stop-color=\"#c0a040\"/></linearGradient></defs></svg>");
+        for (auto _ : state)
+        {
+            auto drawing = SVGSourceFilter::parseDrawing (text.toRawUTF8(), text.getNumBytesAsUTF8());
+            if (drawing == nullptr)
+                state.SkipWithError ("not read");
+            benchmark::DoNotOptimize (drawing.get());
+        }
+    }
+
     void BM_SVGDrawManyShapes (benchmark::State& state)
     {
         const auto text = manyShapes ((int) state.range (0));
@@ -145,4 +162,5 @@ namespace
 BENCHMARK (BM_SVGSourceNewFile)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SVGSourceToneChange)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SVGReadManyShapes)->Arg (10000)->Arg (20000)->Arg (100000)->Unit (benchmark::kMillisecond)->Iterations (1);
+BENCHMARK (BM_SVGReadManyReferencesToTheEnd)->Arg (10000)->Arg (20000)->Arg (100000)->Unit (benchmark::kMillisecond)->Iterations (1);
 BENCHMARK (BM_SVGDrawManyShapes)->Arg (10000)->Arg (20000)->Arg (100000)->Unit (benchmark::kMillisecond)->Iterations (1);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <set>
 
 namespace quill
 {
@@ -594,6 +595,66 @@ namespace quill
             }
         }
 
+        //==============================================================================
+        // The class library finds a referenced definition (a gradient, a clipping path, a shape
+        // that a "use" draws again) by walking the document from its start, once for every
+        // reference: definitions kept at the end, as some tools write them, make n references
+        // cost n times the whole document. The drawing's own "defs" elements draw nothing, so
+        // they are moved to its start, unless they hold a style sheet (which the class library
+        // applies from where it stands) or a name that an element before them has too (the
+        // first one found would change).
+
+        void addNamesIn (const juce::XmlElement& e, std::set<juce::String>& names)
+        {
+            juce::Array<const juce::XmlElement*> pending { &e };
+            while (! pending.isEmpty())
+            {
+                auto* next = pending.removeAndReturn (pending.size() - 1);
+                if (next->hasAttribute ("id"))
+                    names.insert (next->getStringAttribute ("id"));
+                for (auto* child : next->getChildIterator())
+                    if (! child->isTextElement())
+                        pending.add (child);
+            }
+        }
+
+        bool holdsStyleSheet (const juce::XmlElement& defs)
+        {
+            for (auto* child : defs.getChildIterator())
+                if (child->getTagNameWithoutNamespace().equalsIgnoreCase ("style"))
+                    return true;
+            return false;
+        }
+
+        void bringDefinitionsForward (juce::XmlElement& root)
+        {
+            std::set<juce::String> before;
+            juce::Array<juce::XmlElement*> definitions, rest;
+            bool moves = false;
+
+            for (auto* child = root.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+            {
+                std::set<juce::String> names;
+                if (! child->isTextElement())
+                    addNamesIn (*child, names);
+
+                bool movable = ! child->isTextElement() && child->getTagNameWithoutNamespace() == "defs" && ! holdsStyleSheet (*child);
+                for (auto i = names.begin(); movable && i != names.end(); ++i)
+                    movable = before.count (*i) == 0;
+
+                (movable ? definitions : rest).add (child);
+                moves = moves || (movable && ! rest.isEmpty());
+                before.insert (names.begin(), names.end());
+            }
+
+            if (! moves)
+                return;
+
+            takeChildren (root);
+            definitions.addArray (rest);
+            giveChildren (root, definitions);
+        }
+
         bool onMessageThread()
         {
             return juce::MessageManager::existsAndIsCurrentThread();
@@ -691,6 +752,7 @@ namespace quill
             if (const int left = checkEmbeddedImages (*svg); left > 0)
                 writeToLog ("SVG drawing: " + juce::String (left) + " image(s) that are not a readable embedded picture left out");
 
+            bringDefinitionsForward (*svg);
             splitLargeGroups (*svg);
             parsed = juce::Drawable::createFromSVG (*svg);
         }

@@ -76,6 +76,39 @@ namespace quill
             return found;
         }
 
+        /** How a drawing read by the source differs from the class library's reading of the
+            same elements, both drawn into a 420 x 380 picture. */
+        struct ReadingDifference { int inked = 0, differ = 0, largest = 0; };
+
+        ReadingDifference differenceFromDirectReading (const juce::Drawable& drawing, const juce::Drawable& direct)
+        {
+            ReadingDifference d;
+            XImage mine (420, 380, true), theirs (420, 380, true);
+            EXPECT_EQ (SVGSourceFilter::drawInto (const_cast<juce::Drawable&> (drawing), mine), 0);
+            EXPECT_EQ (SVGSourceFilter::drawInto (const_cast<juce::Drawable&> (direct), theirs), 0);
+            for (int y = 0; y < mine.getHeight(); ++y)
+                for (int x = 0; x < mine.getWidth(); ++x)
+                {
+                    const auto p = mine.getPixelWord (x, y), q = theirs.getPixelWord (x, y);
+                    d.inked += q != 0 ? 1 : 0;
+                    if (p == q)
+                        continue;
+                    ++d.differ;
+                    for (int shift = 0; shift < 32; shift += 8)
+                        d.largest = juce::jmax (d.largest, std::abs ((int) ((p >> shift) & 255) - (int) ((q >> shift) & 255)));
+                }
+            return d;
+        }
+
+        /** The class library's own reading of an SVG text, through the checked XML reader. */
+        std::unique_ptr<juce::Drawable> readDirectly (const juce::String& text)
+        {
+            juce::String error;
+            auto xml = parseXmlChecked (text, error);
+            EXPECT_NE (xml, nullptr) << error;
+            return xml != nullptr ? juce::Drawable::createFromSVG (*xml) : nullptr;
+        }
+
         /** A drawing of rows x columns rectangles of 3 x 3 units, 4 units apart, in one group; the
             rectangle in row r and column c is coloured (c % 256, r % 256, 128). */
         juce::String gridOfRectangles (int rows, int columns)
@@ -592,10 +625,7 @@ namespace quill
             SCOPED_TRACE (c.what);
             auto drawing = S::parseDrawing (c.text.toRawUTF8(), c.text.getNumBytesAsUTF8());
             ASSERT_NE (drawing, nullptr);
-            juce::String error;
-            auto xml = parseXmlChecked (c.text, error);
-            ASSERT_NE (xml, nullptr) << error;
-            auto whole = juce::Drawable::createFromSVG (*xml);
+            auto whole = readDirectly (c.text);
             ASSERT_NE (whole, nullptr);
 
             const auto read = shapeOf (*drawing), direct = shapeOf (*whole);
@@ -611,21 +641,7 @@ namespace quill
             EXPECT_NEAR (a.getRight(), b.getRight(), 1.0e-3f);
             EXPECT_NEAR (a.getBottom(), b.getBottom(), 1.0e-3f);
 
-            XImage mine (420, 380, true), theirs (420, 380, true);
-            ASSERT_EQ (S::drawInto (*drawing, mine), 0);
-            ASSERT_EQ (S::drawInto (*whole, theirs), 0);
-            int differ = 0, largest = 0, inked = 0;
-            for (int y = 0; y < mine.getHeight(); ++y)
-                for (int x = 0; x < mine.getWidth(); ++x)
-                {
-                    const auto p = mine.getPixelWord (x, y), q = theirs.getPixelWord (x, y);
-                    inked += q != 0 ? 1 : 0;
-                    if (p == q)
-                        continue;
-                    ++differ;
-                    for (int shift = 0; shift < 32; shift += 8)
-                        largest = juce::jmax (largest, std::abs ((int) ((p >> shift) & 255) - (int) ((q >> shift) & 255)));
-                }
+            const auto [inked, differ, largest] = differenceFromDirectReading (*drawing, *whole);
             // A group adds a transform that is the identity but for rounding, so an edge here and
             // there may fall a little otherwise; a shape lost, moved or restyled differs by far more.
             EXPECT_GT (inked, 5000);
@@ -633,6 +649,44 @@ namespace quill
             EXPECT_LE (largest, 16) << differ << " pixels differ";
             if (direct.widestGroup <= S::largestGroup || c.clipped)
                 EXPECT_EQ (differ, 0);
+        }
+    }
+
+    TEST_F (SVGSourceTest, DefinitionsAfterTheShapesAreFoundFirstAndDrawAsBefore)
+    {
+        // The class library looks every reference up from the document's start, so definitions
+        // at the end are moved to it (the benchmark reads 100 000 references to the end): the
+        // same bytes, and left where they are when a style sheet or a name before them would
+        // make their place matter.
+        juce::String shapes;
+        for (int i = 0; i < 240; ++i)
+            shapes << "<rect x=\"" << i % 20 * 15 << "\" y=\"" << i / 20 * 24 << "\" width=\"12\" height=\"20\"/>";
+        const auto svg = [&shapes] (const juce::String& before, const juce::String& groupAttributes, const juce::String& after)
+        {
+            return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"300\" height=\"290\">" + before + "<g " + groupAttributes + ">"
+                   + shapes + "</g>" + after + "</svg>";
+        };
+        const juce::String shade ("<linearGradient id=\"shade\"><stop offset=\"0\" stop-color=\"#204080\"/><stop offset=\"1\" stop-color=\"#c0a040\"/></linearGradient>");
+        const juce::String green ("<linearGradient id=\"shade\"><stop offset=\"0\" stop-color=\"#00ff00\"/><stop offset=\"1\" stop-color=\"#008000\"/></linearGradient>");
+        const juce::String clip ("<clipPath id=\"c\"><rect x=\"-500\" y=\"-500\" width=\"2000\" height=\"2000\"/></clipPath>");
+
+        struct Case { const char* what; juce::String text; };
+        const Case cases[] = {
+            { "a gradient at the end", svg ({}, "fill=\"url(#shade)\"", "<defs>" + shade + "</defs>") },
+            { "a clipping path and a gradient at the end", svg ({}, "clip-path=\"url(#c)\" fill=\"url(#shade)\"", "<defs>" + clip + "</defs><defs>" + shade + "</defs>") },
+            { "with a style sheet, kept in place", svg ({}, "class=\"k\"", "<defs><style>.k { fill: url(#shade) }</style>" + shade + "</defs>") },
+            { "a name given before, kept in place", svg (shade, "fill=\"url(#shade)\"", "<defs>" + green + "</defs>") },
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            auto drawing = S::parseDrawing (c.text.toRawUTF8(), c.text.getNumBytesAsUTF8());
+            ASSERT_NE (drawing, nullptr);
+            auto direct = readDirectly (c.text);
+            ASSERT_NE (direct, nullptr);
+            const auto difference = differenceFromDirectReading (*drawing, *direct);
+            EXPECT_GT (difference.inked, 20000);
+            EXPECT_EQ (difference.differ, 0) << "largest difference " << difference.largest;
         }
     }
 
