@@ -87,6 +87,25 @@ namespace
         }
     }
 
+    /** The same shapes in a clipped group, the clipping path and a gradient defined after them,
+        as plotting tools write their points. */
+    void BM_SVGReadManyClippedShapes (benchmark::State& state)
+    {
+        const auto text = manyShapes ((int) state.range (0))
+                              .replace ("<g>", "<g clip-path=\"url(#frame)\" fill=\"url(#shade)\">")
+                              .replace (" fill=\"#", " stroke=\"#")
+                              .replace ("</g></svg>", "</g><defs><clipPath id=\"frame\"><rect x=\"-10\" y=\"-10\" width=\"1020\" height=\"1020\"/></clipPath>"
+                                                      "<linearGradient id=\"shade\"><stop offset=\"0\" stop-color=\"#204080\"/>"
+                                                      "<stop offset=\"1\" stop-color=\"#c0a040\"/></linearGradient></defs></svg>");
+        for (auto _ : state)
+        {
+            auto drawing = SVGSourceFilter::parseDrawing (text.toRawUTF8(), text.getNumBytesAsUTF8());
+            if (drawing == nullptr)
+                state.SkipWithError ("not read");
+            benchmark::DoNotOptimize (drawing.get());
+        }
+    }
+
     void BM_SVGDrawManyShapes (benchmark::State& state)
     {
         const auto text = manyShapes ((int) state.range (0));
@@ -163,4 +182,5 @@ BENCHMARK (BM_SVGSourceNewFile)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SVGSourceToneChange)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SVGReadManyShapes)->Arg (10000)->Arg (20000)->Arg (100000)->Unit (benchmark::kMillisecond)->Iterations (1);
 BENCHMARK (BM_SVGReadManyReferencesToTheEnd)->Arg (10000)->Arg (20000)->Arg (100000)->Unit (benchmark::kMillisecond)->Iterations (1);
+BENCHMARK (BM_SVGReadManyClippedShapes)->Arg (10000)->Arg (20000)->Arg (100000)->Unit (benchmark::kMillisecond)->Iterations (1);
 BENCHMARK (BM_SVGDrawManyShapes)->Arg (10000)->Arg (20000)->Arg (100000)->Unit (benchmark::kMillisecond)->Iterations (1);

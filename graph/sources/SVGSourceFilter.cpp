@@ -528,19 +528,21 @@ namespace quill
                 e.prependChildElement (children.getUnchecked (i));
         }
 
-        /** Whether the class library may take a clipping path for the element or, through it, for
-            the elements inside it (it looks a clipping path up through the parents, and a style
-            sheet may give one to a class). */
-        bool mayClip (const juce::XmlElement& e, bool sheetClips)
+        /** Whether the class library's look-up of a clipping path for the element (which, without
+            an attribute of its own, goes on through the parents) could end at it in a way not
+            followed here: its style list names one, or a style sheet may give one to its class. */
+        bool clipUnclear (const juce::XmlElement& e, bool sheetClips)
         {
-            return e.hasAttribute ("clip-path") || e.getStringAttribute ("style").containsIgnoreCase ("clip-path")
-                || (sheetClips && e.hasAttribute ("class"));
+            return ! e.hasAttribute ("clip-path")
+                && (e.getStringAttribute ("style").containsIgnoreCase ("clip-path") || (sheetClips && e.hasAttribute ("class")));
         }
 
         /** Splits every group the class library reads as one drawing of its children (the drawing
             itself, "g", "a" and inner "svg" elements) that has more than largestGroup children.
-            Groups under a clipping path are left whole: the class library would clip a new group
-            once more, which changes the edges. */
+            The class library looks a clipping path up through the parents, so in a clipped group
+            the new groups say "none" and each child names the group's clipping path itself: it is
+            clipped as it was, and no new group clips again. A group whose clipping path is not
+            plain to see here is left whole. */
         void splitLargeGroups (juce::XmlElement& root)
         {
             constexpr int largest = SVGSourceFilter::largestGroup;
@@ -558,27 +560,42 @@ namespace quill
                 }
             }
 
-            struct Pending { juce::XmlElement* e; bool clipped; };
+            // Each element with the clipping path its children find through it.
+            struct Pending { juce::XmlElement* e; juce::String clip; bool unclear; };
             juce::Array<Pending> pending;
-            pending.add ({ &root, false });
+            pending.add ({ &root, {}, false });
 
             while (! pending.isEmpty())
             {
                 const auto item = pending.removeAndReturn (pending.size() - 1);
                 auto& e = *item.e;
-                const bool clipped = item.clipped || mayClip (e, sheetClips);
+                const bool own = e.hasAttribute ("clip-path");
+                const auto clip = own ? e.getStringAttribute ("clip-path") : item.clip;
+                const bool unclear = ! own && (item.unclear || clipUnclear (e, sheetClips));
                 const auto tag = e.getTagNameWithoutNamespace();
                 const bool group = tag == "g" || tag == "a" || tag == "svg";
 
-                if (group && ! clipped && e.getNumChildElements() > largest)
+                bool splittable = group && ! unclear && e.getNumChildElements() > largest;
+                if (splittable && clip.isNotEmpty())
+                    for (auto* child = e.getFirstChildElement(); splittable && child != nullptr; child = child->getNextElement())
+                        splittable = child->isTextElement() || ! clipUnclear (*child, sheetClips);
+
+                if (splittable)
                 {
                     auto children = takeChildren (e);
+                    if (clip.isNotEmpty())
+                        for (auto* child : children)
+                            if (! child->isTextElement() && ! child->hasAttribute ("clip-path"))
+                                child->setAttribute ("clip-path", clip);
+
                     while (children.size() > largest)
                     {
                         juce::Array<juce::XmlElement*> groups;
                         for (int start = 0; start < children.size(); start += largest)
                         {
                             auto* g = new juce::XmlElement ("g");
+                            if (clip.isNotEmpty())
+                                g->setAttribute ("clip-path", "none");
                             juce::Array<juce::XmlElement*> run;
                             run.addArray (children, start, juce::jmin (largest, children.size() - start));
                             giveChildren (*g, run);
@@ -591,7 +608,7 @@ namespace quill
 
                 for (auto* child : e.getChildIterator())
                     if (! child->isTextElement())
-                        pending.add ({ child, clipped });
+                        pending.add ({ child, clip, unclear });
             }
         }
 

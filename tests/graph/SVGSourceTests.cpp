@@ -584,8 +584,8 @@ namespace quill
     {
         // Each drawing is read by the source and by the class library straight from its elements:
         // the same shapes, bounds and pixels (the same bytes where nothing was split), with no
-        // group wider than the bound unless it is clipped (the class library would clip a new
-        // group again).
+        // group wider than the bound unless its clipping path comes in a way the source does
+        // not follow (a style list or a style sheet).
         auto shapes = [] (int count, const char* each)
         {
             juce::String text;
@@ -603,7 +603,7 @@ namespace quill
         const auto circle = "<circle cx=\"$X\" cy=\"$Y\" r=\"3.3\" fill=\"#$C\" stroke=\"#000\" stroke-width=\"0.5\"/>";
         const int one = S::largestGroup + 1;
 
-        struct Case { const char* what; juce::String text; bool clipped; };
+        struct Case { const char* what; juce::String text; bool keptWhole; };
         const Case cases[] = {
             { "as many as the bound, kept as they are", svg ("<g>" + shapes (one - 1, rect) + "</g><g>" + shapes (one - 1, circle) + "</g>"), false },
             { "one more than the bound, at the top", svg (shapes (one, rect)), false },
@@ -617,7 +617,12 @@ namespace quill
               svg ("<svg x=\"10\" y=\"10\" width=\"200\" height=\"200\" viewBox=\"0 0 400 400\"><a>" + shapes (2 * one, circle) + "</a></svg>"), false },
             { "a hidden group among many", svg ("<g>" + shapes (500, rect) + "<g display=\"none\">" + shapes (one, circle) + "</g></g>"), false },
             { "a clipped group", svg ("<defs><clipPath id=\"c\"><rect x=\"-500\" y=\"-500\" width=\"2000\" height=\"2000\"/></clipPath></defs>"
-                                      "<g clip-path=\"url(#c)\">" + shapes (2 * one, rect) + "</g>"), true },
+                                      "<g clip-path=\"url(#c)\">" + shapes (2 * one, rect) + "</g>"), false },
+            { "a group inside a clipped one, its clipping path at the end",
+              svg ("<g clip-path=\"url(#c)\"><g>" + shapes (2 * one, circle) + "<rect x=\"0\" y=\"0\" width=\"300\" height=\"9\" clip-path=\"none\"/></g></g>"
+                   "<defs><clipPath id=\"c\"><rect x=\"20\" y=\"0\" width=\"200\" height=\"150\"/></clipPath></defs>"), false },
+            { "clipped through a style list, kept whole", svg ("<defs><clipPath id=\"c\"><rect x=\"-500\" y=\"-500\" width=\"2000\" height=\"2000\"/></clipPath></defs>"
+                                                              "<g style=\"clip-path: url(#c)\">" + shapes (2 * one, rect) + "</g>"), true },
         };
 
         for (const auto& c : cases)
@@ -630,7 +635,7 @@ namespace quill
 
             const auto read = shapeOf (*drawing), direct = shapeOf (*whole);
             EXPECT_EQ (read.shapes, direct.shapes);
-            if (c.clipped || direct.widestGroup <= S::largestGroup)
+            if (c.keptWhole || direct.widestGroup <= S::largestGroup)
                 EXPECT_EQ (read.widestGroup, direct.widestGroup);
             else
                 EXPECT_LE (read.widestGroup, S::largestGroup);
@@ -647,7 +652,7 @@ namespace quill
             EXPECT_GT (inked, 5000);
             EXPECT_LE (differ, inked / 50) << "largest difference " << largest;
             EXPECT_LE (largest, 16) << differ << " pixels differ";
-            if (direct.widestGroup <= S::largestGroup || c.clipped)
+            if (direct.widestGroup <= S::largestGroup || c.keptWhole)
                 EXPECT_EQ (differ, 0);
         }
     }
