@@ -11,6 +11,7 @@
 #include "graph/sources/BaseImageSourceFilter.h"
 #include "graph/sources/SVGSourceFilter.h"
 #include "graph/GraphManager.h"
+#include "foundation/ScopedWaitCursor.h"
 #include "document/ObjectFactories.h"
 #include "document/Project.h"
 #include "document/Variation.h"
@@ -338,8 +339,24 @@ namespace quill::test
             svg << "</svg>";
             ASSERT_TRUE (tooMany.replaceWithData (svg.getData(), svg.getDataSize()));
         }
+        // The wait cursor shows while the drawing is read (its refusal is logged then), and is
+        // gone by the message.
+        struct CursorWhenRefused : juce::Logger
+        {
+            CursorWhenRefused()             { juce::Logger::setCurrentLogger (this); }
+            ~CursorWhenRefused() override   { juce::Logger::setCurrentLogger (previous); }
+            void logMessage (const juce::String& message) override
+            {
+                if (message.contains ("elements, more than a drawing may have"))
+                    nesting = ScopedWaitCursor::getNestingCount();
+            }
+            juce::Logger* previous = juce::Logger::getCurrentLogger();
+            int nesting = -1;
+        } cursor;
         dialogs.clear();
         content().filesDropped ({ tooMany.getFullPathName() });
+        EXPECT_GT (cursor.nesting, 0);
+        EXPECT_EQ (ScopedWaitCursor::getNestingCount(), 0);
         EXPECT_EQ (objectCount(), 1);
         EXPECT_EQ (messages(), juce::StringArray ("There was an error while loading the selected image.\n" + tooMany.getFullPathName()
                                                   + " was not loaded: it has more than 500000 elements, more than a drawing may have."));
