@@ -36,27 +36,32 @@ namespace
         return file;
     }
 
-    /** A drawing of `count` small shapes (rectangles, circles and paths in turn) in one group. */
-    juce::String manyShapes (int count)
+    /** A drawing of `count` small shapes (rectangles, circles and paths in turn) in one group,
+        each coloured by `paint` ("fill" or "stroke"), with the group's attributes and what comes
+        after the group. */
+    juce::String manyShapes (int count, const char* groupAttributes = "", const char* paint = "fill", const char* after = "")
     {
         // Written to a stream: appending to a string measures the string each time.
         juce::MemoryOutputStream svg;
-        svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000\" height=\"1000\"><g>";
+        svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000\" height=\"1000\"><g" << groupAttributes << ">";
         juce::Random random (11);
         for (int i = 0; i < count; ++i)
         {
             const int x = random.nextInt (980), y = random.nextInt (980);
-            const auto fill = "#" + juce::String::toHexString (random.nextInt (0xffffff)).paddedLeft ('0', 6);
+            const auto colour = juce::String (" ") + paint + "=\"#" + juce::String::toHexString (random.nextInt (0xffffff)).paddedLeft ('0', 6) + "\"";
             switch (i % 3)
             {
-                case 0:  svg << "<rect x=\"" << x << "\" y=\"" << y << "\" width=\"12\" height=\"8\" fill=\"" << fill << "\"/>"; break;
-                case 1:  svg << "<circle cx=\"" << x + 6 << "\" cy=\"" << y + 6 << "\" r=\"6\" fill=\"" << fill << "\"/>"; break;
-                default: svg << "<path d=\"M" << x << " " << y << " l12 4 l-8 8 z\" fill=\"" << fill << "\"/>"; break;
+                case 0:  svg << "<rect x=\"" << x << "\" y=\"" << y << "\" width=\"12\" height=\"8\"" << colour << "/>"; break;
+                case 1:  svg << "<circle cx=\"" << x + 6 << "\" cy=\"" << y + 6 << "\" r=\"6\"" << colour << "/>"; break;
+                default: svg << "<path d=\"M" << x << " " << y << " l12 4 l-8 8 z\"" << colour << "/>"; break;
             }
         }
-        svg << "</g></svg>";
+        svg << "</g>" << after << "</svg>";
         return svg.toString();
     }
+
+    constexpr const char* shade = "<linearGradient id=\"shade\"><stop offset=\"0\" stop-color=\"#204080\"/>"
+                                  "<stop offset=\"1\" stop-color=\"#c0a040\"/></linearGradient>";
 
     void BM_SVGReadManyShapes (benchmark::State& state)
     {
@@ -73,11 +78,8 @@ namespace
     /** The same shapes filled by a gradient whose definition comes after them. */
     void BM_SVGReadManyReferencesToTheEnd (benchmark::State& state)
     {
-        const auto text = manyShapes ((int) state.range (0))
-                              .replace ("<g>", "<g fill=\"url(#shade)\">")
-                              .replace (" fill=\"#", " stroke=\"#")
-                              .replace ("</g></svg>", "</g><defs><linearGradient id=\"shade\"><stop offset=\"0\" stop-color=\"#204080\"/>"
-                                                      "<stop offset=\"1\" stop-color=\"#c0a040\"/></linearGradient></defs></svg>");
+        const auto text = manyShapes ((int) state.range (0), " fill=\"url(#shade)\"", "stroke",
+                                      (juce::String ("<defs>") + shade + "</defs>").toRawUTF8());
         for (auto _ : state)
         {
             auto drawing = SVGSourceFilter::parseDrawing (text.toRawUTF8(), text.getNumBytesAsUTF8());
@@ -91,12 +93,9 @@ namespace
         as plotting tools write their points. */
     void BM_SVGReadManyClippedShapes (benchmark::State& state)
     {
-        const auto text = manyShapes ((int) state.range (0))
-                              .replace ("<g>", "<g clip-path=\"url(#frame)\" fill=\"url(#shade)\">")
-                              .replace (" fill=\"#", " stroke=\"#")
-                              .replace ("</g></svg>", "</g><defs><clipPath id=\"frame\"><rect x=\"-10\" y=\"-10\" width=\"1020\" height=\"1020\"/></clipPath>"
-                                                      "<linearGradient id=\"shade\"><stop offset=\"0\" stop-color=\"#204080\"/>"
-                                                      "<stop offset=\"1\" stop-color=\"#c0a040\"/></linearGradient></defs></svg>");
+        const auto text = manyShapes ((int) state.range (0), " clip-path=\"url(#frame)\" fill=\"url(#shade)\"", "stroke",
+                                      (juce::String ("<defs><clipPath id=\"frame\"><rect x=\"-10\" y=\"-10\" width=\"1020\" height=\"1020\"/></clipPath>")
+                                       + shade + "</defs>").toRawUTF8());
         for (auto _ : state)
         {
             auto drawing = SVGSourceFilter::parseDrawing (text.toRawUTF8(), text.getNumBytesAsUTF8());
