@@ -698,7 +698,7 @@ namespace quill
     TEST_F (SVGSourceTest, AHundredThousandShapesInOneGroupOpenAndDraw)
     {
         // Read in groups of bounded width, every step of the class library's reading is short:
-        // before, each shape added went over all the shapes before it (minutes for these).
+        // before, each shape added went over all the shapes before it (half a minute for these).
         constexpr int rows = 250, columns = 400;
         use (gridOfRectangles (rows, columns), "many.svg");
         auto image = renderWhole();

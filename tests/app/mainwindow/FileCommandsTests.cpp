@@ -309,8 +309,8 @@ namespace quill::test
     TEST_F (FileCommandsTest, ADroppedDrawingOfAHundredThousandShapesOpensAndOneOfTooManyElementsIsRefusedSayingWhy)
     {
         open();
-        // 100 000 rectangles in one group (a quarter of an hour's reading once, each shape
-        // going over all before it): checked, opened and read again by its object, nothing said.
+        // 100 000 rectangles in one group (read twice, to check it and by its object: over a
+        // minute before, when each shape went over all before it), opened with nothing said.
         auto many = tempFile ("many.svg");
         {
             juce::MemoryOutputStream svg;
