@@ -26,6 +26,7 @@
 #include "foundation/FileFinder.h"
 #include "foundation/ImageFile.h"
 #include "foundation/ImageLoadingCtx.h"
+#include "foundation/ScopedWaitCursor.h"
 #include "foundation/MessageBoxes.h"
 #include "graph/RenderSuspendGuard.h"
 #include "graph/sources/BaseImageSourceFilter.h"
@@ -352,10 +353,14 @@ namespace quill
                 break;
             }
             case ImageFileKind::svg:
+            {
                 // Read as the drawing's source reads it: SVG text that parses may still draw
                 // nothing (its only picture damaged and left out), and the canvas cannot take that.
+                // A drawing of many shapes takes a moment: the wait cursor says so until the answer.
+                const ScopedWaitCursor waitCursor;
                 readable = SVGSourceFilter::givesPicture (file);
                 break;
+            }
             case ImageFileKind::picture:
             {
                 // Decoded whole to be sure: a file whose header reads well may still fail in its

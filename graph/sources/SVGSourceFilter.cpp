@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <set>
 
 namespace quill
 {
@@ -18,10 +19,14 @@ namespace quill
             class library's readers recurse once per level. */
         constexpr int deepestNesting = 256;
 
-        /** The deepest element nesting of an XML text, counted from its tags. */
-        int nestingDepth (const char* text, size_t size)
+        /** The deepest element nesting of an XML text and its number of elements, counted from
+            its tags. */
+        struct TagCount { int deepest = 0; juce::int64 elements = 0; };
+
+        TagCount countTags (const char* text, size_t size)
         {
-            int depth = 0, deepest = 0;
+            TagCount count;
+            int depth = 0;
 
             for (size_t i = 0; i + 1 < size; ++i)
             {
@@ -30,9 +35,14 @@ namespace quill
                     const char next = text[i + 1];
 
                     if (next == '/')
+                    {
                         --depth;
+                    }
                     else if (next != '!' && next != '?')
-                        deepest = juce::jmax (deepest, ++depth);
+                    {
+                        count.deepest = juce::jmax (count.deepest, ++depth);
+                        ++count.elements;
+                    }
                 }
                 else if (text[i] == '/' && text[i + 1] == '>')
                 {
@@ -40,34 +50,55 @@ namespace quill
                 }
             }
 
-            return deepest;
+            return count;
         }
 
         /** The text with every exponent of more than two digits cut to 99: the class library's
             number reader adds exponent digits up in an int, which overflows on a long run (and no
-            drawing needs more than two). */
+            drawing needs more than two). A colour or a reference after "#" is no number: "#0e0080"
+            stays as it is. */
         juce::String withShortExponents (const juce::String& text)
         {
-            juce::String out;
-            out.preallocateBytes (text.getNumBytesAsUTF8());
-            const int n = text.length();
-            for (int i = 0; i < n; ++i)
+            if (! text.containsAnyOf ("eE"))
+                return text;
+
+            // Worked on as UTF-8 bytes into one growing buffer: every character the rule looks at
+            // is ASCII, and appending to a juce::String measures it again each time.
+            const std::string in = text.toStdString();
+            std::string out;
+            out.reserve (in.size());
+            const auto isDigit = [] (char c) { return c >= '0' && c <= '9'; };
+            const auto isNameChar = [&isDigit] (char c) { return isDigit (c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_'; };
+            const size_t n = in.size();
+            for (size_t i = 0; i < n; ++i)
             {
-                const auto c = text[i];
-                out << juce::String::charToString (c);
-                const bool afterNumber = i > 0 && (juce::CharacterFunctions::isDigit (text[i - 1]) || text[i - 1] == '.');
+                const char c = in[i];
+                out += c;
+                if (c == '#')
+                {
+                    size_t end = i + 1;
+                    while (end < n && isNameChar (in[end]))
+                        ++end;
+                    out.append (in, i + 1, end - (i + 1));
+                    i = end - 1;
+                    continue;
+                }
+                const bool afterNumber = i > 0 && (isDigit (in[i - 1]) || in[i - 1] == '.');
                 if ((c != 'e' && c != 'E') || ! afterNumber)
                     continue;
-                int j = i + 1;
-                if (j < n && (text[j] == '+' || text[j] == '-'))
-                    out << juce::String::charToString (text[j++]);
-                int digits = 0;
-                while (j + digits < n && juce::CharacterFunctions::isDigit (text[j + digits]))
+                size_t j = i + 1;
+                if (j < n && (in[j] == '+' || in[j] == '-'))
+                    out += in[j++];
+                size_t digits = 0;
+                while (j + digits < n && isDigit (in[j + digits]))
                     ++digits;
-                out << (digits > 2 ? juce::String ("99") : text.substring (j, j + digits));
+                if (digits > 2)
+                    out += "99";
+                else
+                    out.append (in, j, digits);
                 i = j + digits - 1;
             }
-            return out;
+            return juce::String::fromUTF8 (out.data(), (int) out.size());
         }
 
         /** Path data as the class library's SVG reader can take it: its horizontal and vertical
@@ -88,8 +119,10 @@ namespace quill
                         e->setText (withShortExponents (e->getText()));
                         continue;
                     }
+                    // A name stays as its references after "#" give it.
                     for (int a = 0; a < e->getNumAttributes(); ++a)
-                        e->setAttribute (e->getAttributeName (a), withShortExponents (e->getAttributeValue (a)));
+                        if (e->getAttributeName (a) != "id")
+                            e->setAttribute (e->getAttributeName (a), withShortExponents (e->getAttributeValue (a)));
                     for (auto* child : e->getChildIterator())
                         all.add (child);
                 }
@@ -465,6 +498,180 @@ namespace quill
             return left;
         }
 
+        //==============================================================================
+        // The class library fits a group's bounds to its children again each time it adds one,
+        // going over every child added before: a group of n shapes costs n * n / 2 steps, and
+        // 100 000 shapes in one group took minutes. Before the drawing is read, the children of a
+        // large group are put into plain groups of at most largestGroup each, nested again while
+        // there are more, so that every step stays short. A group without attributes draws its
+        // children as they were (none of their inherited values comes from it), but for rounding
+        // at an edge here and there: the class library gives each group a transform that is the
+        // identity only up to rounding.
+
+        /** The element's children, in order, taken out of it (from the front, so each is found at
+            once). */
+        juce::Array<juce::XmlElement*> takeChildren (juce::XmlElement& e)
+        {
+            juce::Array<juce::XmlElement*> children;
+            for (auto* child = e.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+                children.add (child);
+            while (auto* first = e.getFirstChildElement())
+                e.removeChildElement (first, false);
+            return children;
+        }
+
+        /** Gives the element these children, in order (prepended from the back: appending walks
+            the whole list each time). */
+        void giveChildren (juce::XmlElement& e, const juce::Array<juce::XmlElement*>& children)
+        {
+            for (int i = children.size(); --i >= 0;)
+                e.prependChildElement (children.getUnchecked (i));
+        }
+
+        /** Whether the class library's look-up of a clipping path for the element (which, without
+            an attribute of its own, goes on through the parents) could end at it in a way not
+            followed here: its style list names one, or a style sheet may give one to its class. */
+        bool clipUnclear (const juce::XmlElement& e, bool sheetClips)
+        {
+            return ! e.hasAttribute ("clip-path")
+                && (e.getStringAttribute ("style").containsIgnoreCase ("clip-path") || (sheetClips && e.hasAttribute ("class")));
+        }
+
+        /** Splits every group the class library reads as one drawing of its children (the drawing
+            itself, "g", "a" and inner "svg" elements) that has more than largestGroup children.
+            The class library looks a clipping path up through the parents, so in a clipped group
+            the new groups say "none" and each child names the group's clipping path itself: it is
+            clipped as it was, and no new group clips again. A group whose clipping path is not
+            plain to see here is left whole. */
+        void splitLargeGroups (juce::XmlElement& root)
+        {
+            constexpr int largest = SVGSourceFilter::largestGroup;
+            bool sheetClips = false;
+            {
+                juce::Array<const juce::XmlElement*> all { &root };
+                while (! all.isEmpty() && ! sheetClips)
+                {
+                    auto* e = all.removeAndReturn (all.size() - 1);
+                    if (e->getTagNameWithoutNamespace().equalsIgnoreCase ("style") && e->getAllSubText().containsIgnoreCase ("clip-path"))
+                        sheetClips = true;
+                    for (auto* child : e->getChildIterator())
+                        if (! child->isTextElement())
+                            all.add (child);
+                }
+            }
+
+            // Each element with the clipping path its children find through it.
+            struct Pending { juce::XmlElement* e; juce::String clip; bool unclear; };
+            juce::Array<Pending> pending;
+            pending.add ({ &root, {}, false });
+
+            while (! pending.isEmpty())
+            {
+                const auto item = pending.removeAndReturn (pending.size() - 1);
+                auto& e = *item.e;
+                const bool own = e.hasAttribute ("clip-path");
+                const auto clip = own ? e.getStringAttribute ("clip-path") : item.clip;
+                const bool unclear = ! own && (item.unclear || clipUnclear (e, sheetClips));
+                const auto tag = e.getTagNameWithoutNamespace();
+                const bool group = tag == "g" || tag == "a" || tag == "svg";
+
+                bool splittable = group && ! unclear && e.getNumChildElements() > largest;
+                if (splittable && clip.isNotEmpty())
+                    for (auto* child = e.getFirstChildElement(); splittable && child != nullptr; child = child->getNextElement())
+                        splittable = child->isTextElement() || ! clipUnclear (*child, sheetClips);
+
+                if (splittable)
+                {
+                    auto children = takeChildren (e);
+                    if (clip.isNotEmpty())
+                        for (auto* child : children)
+                            if (! child->isTextElement() && ! child->hasAttribute ("clip-path"))
+                                child->setAttribute ("clip-path", clip);
+
+                    while (children.size() > largest)
+                    {
+                        juce::Array<juce::XmlElement*> groups;
+                        for (int start = 0; start < children.size(); start += largest)
+                        {
+                            auto* g = new juce::XmlElement ("g");
+                            if (clip.isNotEmpty())
+                                g->setAttribute ("clip-path", "none");
+                            juce::Array<juce::XmlElement*> run;
+                            run.addArray (children, start, juce::jmin (largest, children.size() - start));
+                            giveChildren (*g, run);
+                            groups.add (g);
+                        }
+                        children.swapWith (groups);
+                    }
+                    giveChildren (e, children);
+                }
+
+                for (auto* child : e.getChildIterator())
+                    if (! child->isTextElement())
+                        pending.add ({ child, clip, unclear });
+            }
+        }
+
+        //==============================================================================
+        // The class library finds a referenced definition (a gradient, a clipping path, a shape
+        // that a "use" draws again) by walking the document from its start, once for every
+        // reference: definitions kept at the end, as some tools write them, make n references
+        // cost n times the whole document. The drawing's own "defs" elements draw nothing, so
+        // they are moved to its start, unless they hold a style sheet (which the class library
+        // applies from where it stands) or a name that an element before them has too (the
+        // first one found would change).
+
+        void addNamesIn (const juce::XmlElement& e, std::set<juce::String>& names)
+        {
+            juce::Array<const juce::XmlElement*> pending { &e };
+            while (! pending.isEmpty())
+            {
+                auto* next = pending.removeAndReturn (pending.size() - 1);
+                if (next->hasAttribute ("id"))
+                    names.insert (next->getStringAttribute ("id"));
+                for (auto* child : next->getChildIterator())
+                    if (! child->isTextElement())
+                        pending.add (child);
+            }
+        }
+
+        bool holdsStyleSheet (const juce::XmlElement& defs)
+        {
+            for (auto* child : defs.getChildIterator())
+                if (child->getTagNameWithoutNamespace().equalsIgnoreCase ("style"))
+                    return true;
+            return false;
+        }
+
+        void bringDefinitionsForward (juce::XmlElement& root)
+        {
+            std::set<juce::String> before;
+            juce::Array<juce::XmlElement*> definitions, rest;
+            bool moves = false;
+
+            for (auto* child = root.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+            {
+                std::set<juce::String> names;
+                if (! child->isTextElement())
+                    addNamesIn (*child, names);
+
+                bool movable = ! child->isTextElement() && child->getTagNameWithoutNamespace() == "defs" && ! holdsStyleSheet (*child);
+                for (auto i = names.begin(); movable && i != names.end(); ++i)
+                    movable = before.count (*i) == 0;
+
+                (movable ? definitions : rest).add (child);
+                moves = moves || (movable && ! rest.isEmpty());
+                before.insert (names.begin(), names.end());
+            }
+
+            if (! moves)
+                return;
+
+            takeChildren (root);
+            definitions.addArray (rest);
+            giveChildren (root, definitions);
+        }
+
         bool onMessageThread()
         {
             return juce::MessageManager::existsAndIsCurrentThread();
@@ -518,11 +725,28 @@ namespace quill
     //==============================================================================
     std::unique_ptr<juce::Drawable> SVGSourceFilter::parseDrawing (const void* data, size_t size)
     {
+        juce::String refusal;
+        return parseDrawing (data, size, refusal);
+    }
+
+    std::unique_ptr<juce::Drawable> SVGSourceFilter::parseDrawing (const void* data, size_t size, juce::String& refusal)
+    {
         if (data == nullptr || size == 0 || (juce::int64) size > largestFileSize)
             return nullptr;
 
-        if (nestingDepth (static_cast<const char*> (data), size) > deepestNesting)
+        const auto tags = countTags (static_cast<const char*> (data), size);
+
+        if (tags.deepest > deepestNesting)
             return nullptr;
+
+        if (tags.elements > mostElements)
+        {
+            // Each element becomes an object of the class library's of about a kilobyte, and
+            // takes some microseconds to read: past this a drawing is refused at once, and said so.
+            writeToLog ("SVG source: " + juce::String (tags.elements) + " elements, more than a drawing may have");
+            refusal = "it has more than " + juce::String (mostElements) + " elements, more than a drawing may have";
+            return nullptr;
+        }
 
         std::unique_ptr<juce::Drawable> parsed;
 
@@ -545,6 +769,8 @@ namespace quill
             if (const int left = checkEmbeddedImages (*svg); left > 0)
                 writeToLog ("SVG drawing: " + juce::String (left) + " image(s) that are not a readable embedded picture left out");
 
+            bringDefinitionsForward (*svg);
+            splitLargeGroups (*svg);
             parsed = juce::Drawable::createFromSVG (*svg);
         }
         catch (const std::exception& e)
@@ -638,12 +864,13 @@ namespace quill
             return nullptr;
         }
 
-        auto parsed = parseDrawing (content.getData(), content.getSize());
+        juce::String refusal;
+        auto parsed = parseDrawing (content.getData(), content.getSize(), refusal);
 
         if (parsed == nullptr)
         {
             writeToLog ("SVG source: not a drawing: " + file.getFullPathName());
-            setLastImageFileProblem ("it is not an SVG drawing or it is damaged");
+            setLastImageFileProblem (refusal.isNotEmpty() ? refusal : juce::String ("it is not an SVG drawing or it is damaged"));
         }
 
         return parsed;

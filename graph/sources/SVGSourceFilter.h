@@ -24,6 +24,16 @@ namespace quill
         /** The largest SVG file read, in bytes. */
         static constexpr juce::int64 largestFileSize = (juce::int64) 64 << 20;
 
+        /** The most children a group of a drawing is read with: the children of a larger group
+            are read in nested plain groups of at most this many, which draw the same but for
+            rounding at an edge here and there (the class library goes over a group's children
+            each time it adds one). */
+        static constexpr int largestGroup = 256;
+
+        /** The most elements a drawing may have (about half a gigabyte of the class library's
+            drawing objects, read in some seconds); a drawing with more is refused. */
+        static constexpr int mostElements = 500000;
+
         SVGSourceFilter (const juce::String& name, const juce::String& description);
         ~SVGSourceFilter() override;
 
@@ -61,9 +71,10 @@ namespace quill
         bool getDontAskFlag() const noexcept  { return dontAsk; }
 
         /** The drawing of an SVG file's contents; null when they are not SVG text in UTF-8, are
-            larger than largestFileSize, nest deeper than any drawing does or have no finite
-            bounds. Embedded pictures are read by the image loader first; one it refuses, and
-            every picture linked from a file, is left out of the drawing. */
+            larger than largestFileSize, nest deeper than any drawing does, have more than
+            mostElements elements or have no finite bounds. Embedded pictures are read by the
+            image loader first; one it refuses, and every picture linked from a file, is left out
+            of the drawing. A group of more than largestGroup children is read in nested groups. */
         static std::unique_ptr<juce::Drawable> parseDrawing (const void* data, size_t size);
 
         /** The drawing of an SVG file (a regular file within largestFileSize), as the source reads
@@ -88,6 +99,9 @@ namespace quill
         static juce::AffineTransform placement (juce::Rectangle<float> bounds, int width, int height);
 
     private:
+        /** As parseDrawing; a drawing refused for its size gives the reason in `refusal`. */
+        static std::unique_ptr<juce::Drawable> parseDrawing (const void* data, size_t size, juce::String& refusal);
+
         juce::CriticalSection drawingLock;
         std::unique_ptr<juce::Drawable> drawing;
         bool dontAsk = true;

@@ -1,12 +1,14 @@
 // The SVG source through a graph: the natural size and the centred drawing, a file change, a moved
 // file found by name, the chooser's filter, broken files, the size limit, small pictures, tiles
-// against the whole render and the stored form.
+// against the whole render, the stored form, and drawings of very many shapes.
 #include "tests/kit/SourceTestEnvironment.h"
 #include "tests/kit/GoldenImages.h"
 #include "graph/sources/SVGSourceFilter.h"
 #include "graph/catalogue/FilterFactory.h"
 #include "foundation/FileFinder.h"
 #include "tests/kit/LogCapture.h"
+#include "io/XmlReader.h"
+#include "foundation/ImageFile.h"
 #include <cstring>
 #include <thread>
 
@@ -47,6 +49,79 @@ namespace quill
             int maximumSide = 0;
             const ImageSourceServices::Scoped installation { *this };
         };
+    }
+
+    namespace
+    {
+        /** The most children of any group of the drawing, and its shapes (drawings that are not
+            groups). */
+        struct DrawingShape { int widestGroup = 0, shapes = 0; };
+
+        DrawingShape shapeOf (const juce::Drawable& drawing)
+        {
+            DrawingShape found;
+            juce::Array<const juce::Component*> pending { &drawing };
+            while (! pending.isEmpty())
+            {
+                auto* c = pending.removeAndReturn (pending.size() - 1);
+                if (dynamic_cast<const juce::DrawableComposite*> (c) == nullptr)
+                {
+                    ++found.shapes;
+                    continue;
+                }
+                found.widestGroup = juce::jmax (found.widestGroup, c->getNumChildComponents());
+                for (auto* child : c->getChildren())
+                    pending.add (child);
+            }
+            return found;
+        }
+
+        /** How a drawing read by the source differs from the class library's reading of the
+            same elements, both drawn into a 420 x 380 picture. */
+        struct ReadingDifference { int inked = 0, differ = 0, largest = 0; };
+
+        ReadingDifference differenceFromDirectReading (const juce::Drawable& drawing, const juce::Drawable& direct)
+        {
+            ReadingDifference d;
+            XImage mine (420, 380, true), theirs (420, 380, true);
+            EXPECT_EQ (SVGSourceFilter::drawInto (const_cast<juce::Drawable&> (drawing), mine), 0);
+            EXPECT_EQ (SVGSourceFilter::drawInto (const_cast<juce::Drawable&> (direct), theirs), 0);
+            for (int y = 0; y < mine.getHeight(); ++y)
+                for (int x = 0; x < mine.getWidth(); ++x)
+                {
+                    const auto p = mine.getPixelWord (x, y), q = theirs.getPixelWord (x, y);
+                    d.inked += q != 0 ? 1 : 0;
+                    if (p == q)
+                        continue;
+                    ++d.differ;
+                    for (int shift = 0; shift < 32; shift += 8)
+                        d.largest = juce::jmax (d.largest, std::abs ((int) ((p >> shift) & 255) - (int) ((q >> shift) & 255)));
+                }
+            return d;
+        }
+
+        /** The class library's own reading of an SVG text, through the checked XML reader. */
+        std::unique_ptr<juce::Drawable> readDirectly (const juce::String& text)
+        {
+            juce::String error;
+            auto xml = parseXmlChecked (text, error);
+            EXPECT_NE (xml, nullptr) << error;
+            return xml != nullptr ? juce::Drawable::createFromSVG (*xml) : nullptr;
+        }
+
+        /** A drawing of rows x columns rectangles of 3 x 3 units, 4 units apart, in one group; the
+            rectangle in row r and column c is coloured (c % 256, r % 256, 128). */
+        juce::String gridOfRectangles (int rows, int columns)
+        {
+            juce::MemoryOutputStream svg;   // appending to a string would measure it each time
+            svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << 4 * columns << "\" height=\"" << 4 * rows << "\"><g>";
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < columns; ++c)
+                    svg << "<rect x=\"" << 4 * c << "\" y=\"" << 4 * r << "\" width=\"3\" height=\"3\" fill=\"#"
+                        << juce::String::toHexString (((c % 256) << 16) | ((r % 256) << 8) | 128).paddedLeft ('0', 6) << "\"/>";
+            svg << "</g></svg>";
+            return svg.toString();
+        }
     }
 
     class SVGSourceTest : public test::SourceGraphTest<SVGSourceFilter>
@@ -478,5 +553,211 @@ namespace quill
         auto after = pin->getResult (*pin->getOutputArea());
         ASSERT_NE (after, nullptr);
         EXPECT_TRUE (test::imagesEqual (*before, *after));
+    }
+
+    TEST_F (SVGSourceTest, ColoursAndNamesAfterAHashAreNoNumbers)
+    {
+        // Long exponents are cut before the drawing is read; "#0e0080" only looks like one
+        // (it was read as "#0e99"), and a name keeps matching its references.
+        struct Case { const char* what; juce::String inside; juce::uint32 expected; };
+        const Case cases[] = {
+            { "a colour with a digit, e and three digits", "<rect width=\"20\" height=\"20\" fill=\"#0e0080\"/>", 0xff0e0080u },
+            { "in capitals, in a style", "<rect width=\"20\" height=\"20\" style=\"fill:#1E5000\"/>", 0xff1e5000u },
+            { "a name like a number, used", "<defs><path id=\"p1e100\" d=\"M0 0 H20 V20 H0 Z\"/></defs>"
+                                           "<use xlink:href=\"#p1e100\" fill=\"#2040a0\"/>", 0xff2040a0u },
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            const auto text = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"20\" height=\"20\">"
+                              + c.inside + "</svg>";
+            auto drawing = S::parseDrawing (text.toRawUTF8(), text.getNumBytesAsUTF8());
+            ASSERT_NE (drawing, nullptr);
+            XImage picture (30, 30, true);
+            ASSERT_EQ (S::drawInto (*drawing, picture), 0);
+            EXPECT_EQ (picture.getPixelWord (15, 15), c.expected) << juce::String::toHexString ((int) picture.getPixelWord (15, 15));
+        }
+    }
+
+    //==============================================================================
+    TEST_F (SVGSourceTest, AGroupOfManyShapesIsReadInSmallGroupsThatDrawTheSame)
+    {
+        // Each drawing is read by the source and by the class library straight from its elements:
+        // the same shapes, bounds and pixels (the same bytes where nothing was split), with no
+        // group wider than the bound unless its clipping path comes in a way the source does
+        // not follow (a style list or a style sheet).
+        auto shapes = [] (int count, const char* each)
+        {
+            juce::String text;
+            for (int i = 0; i < count; ++i)
+                text << juce::String (each).replace ("$X", juce::String (i % 97 * 3)).replace ("$Y", juce::String (i / 97 * 3 % 290))
+                                           .replace ("$C", juce::String::toHexString (i * 2654435761u & 0xffffff).paddedLeft ('0', 6));
+            return text;
+        };
+        const auto svg = [] (const juce::String& inside)
+        {
+            return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"300\" height=\"300\">"
+                   + inside + "</svg>";
+        };
+        const auto rect = "<rect x=\"$X\" y=\"$Y\" width=\"5\" height=\"4\" fill=\"#$C\" fill-opacity=\"0.7\"/>";
+        const auto circle = "<circle cx=\"$X\" cy=\"$Y\" r=\"3.3\" fill=\"#$C\" stroke=\"#000\" stroke-width=\"0.5\"/>";
+        const int one = S::largestGroup + 1;
+
+        struct Case { const char* what; juce::String text; bool keptWhole; };
+        const Case cases[] = {
+            { "as many as the bound, kept as they are", svg ("<g>" + shapes (one - 1, rect) + "</g><g>" + shapes (one - 1, circle) + "</g>"), false },
+            { "one more than the bound, at the top", svg (shapes (one, rect)), false },
+            { "3000 in a group that gives the fill and a transform",
+              svg ("<g fill=\"#208040\" transform=\"translate(4 2) rotate(3)\">" + shapes (3000, "<path d=\"M$X $Y l4 1 l-2 3 z\"/>") + "</g>"), false },
+            { "a style sheet and a use among the shapes, for the shapes after them",
+              svg ("<g>" + shapes (400, circle) + "<style>.late { fill: #ff00ff }</style><path id=\"p\" d=\"M0 0 h9 v9 z\"/>"
+                   + shapes (400, "<rect class=\"late\" x=\"$X\" y=\"$Y\" width=\"2\" height=\"2\"/>")
+                   + shapes (300, "<use xlink:href=\"#p\" transform=\"translate($X $Y)\" fill=\"#$C\"/>") + "</g>"), false },
+            { "an inner drawing and a link, nested",
+              svg ("<svg x=\"10\" y=\"10\" width=\"200\" height=\"200\" viewBox=\"0 0 400 400\"><a>" + shapes (2 * one, circle) + "</a></svg>"), false },
+            { "a hidden group among many", svg ("<g>" + shapes (500, rect) + "<g display=\"none\">" + shapes (one, circle) + "</g></g>"), false },
+            { "a clipped group", svg ("<defs><clipPath id=\"c\"><rect x=\"-500\" y=\"-500\" width=\"2000\" height=\"2000\"/></clipPath></defs>"
+                                      "<g clip-path=\"url(#c)\">" + shapes (2 * one, rect) + "</g>"), false },
+            { "a group inside a clipped one, its clipping path at the end",
+              svg ("<g clip-path=\"url(#c)\"><g>" + shapes (2 * one, circle) + "<rect x=\"0\" y=\"0\" width=\"300\" height=\"9\" clip-path=\"none\"/></g></g>"
+                   "<defs><clipPath id=\"c\"><rect x=\"20\" y=\"0\" width=\"200\" height=\"150\"/></clipPath></defs>"), false },
+            { "clipped through a style list, kept whole", svg ("<defs><clipPath id=\"c\"><rect x=\"-500\" y=\"-500\" width=\"2000\" height=\"2000\"/></clipPath></defs>"
+                                                              "<g style=\"clip-path: url(#c)\">" + shapes (2 * one, rect) + "</g>"), true },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            auto drawing = S::parseDrawing (c.text.toRawUTF8(), c.text.getNumBytesAsUTF8());
+            ASSERT_NE (drawing, nullptr);
+            auto whole = readDirectly (c.text);
+            ASSERT_NE (whole, nullptr);
+
+            const auto read = shapeOf (*drawing), direct = shapeOf (*whole);
+            EXPECT_EQ (read.shapes, direct.shapes);
+            if (c.keptWhole || direct.widestGroup <= S::largestGroup)
+                EXPECT_EQ (read.widestGroup, direct.widestGroup);
+            else
+                EXPECT_LE (read.widestGroup, S::largestGroup);
+
+            const auto a = drawing->getDrawableBounds(), b = whole->getDrawableBounds();
+            EXPECT_NEAR (a.getX(), b.getX(), 1.0e-3f);
+            EXPECT_NEAR (a.getY(), b.getY(), 1.0e-3f);
+            EXPECT_NEAR (a.getRight(), b.getRight(), 1.0e-3f);
+            EXPECT_NEAR (a.getBottom(), b.getBottom(), 1.0e-3f);
+
+            const auto [inked, differ, largest] = differenceFromDirectReading (*drawing, *whole);
+            // A group adds a transform that is the identity but for rounding, so an edge here and
+            // there may fall a little otherwise; a shape lost, moved or restyled differs by far more.
+            EXPECT_GT (inked, 5000);
+            EXPECT_LE (differ, inked / 50) << "largest difference " << largest;
+            EXPECT_LE (largest, 16) << differ << " pixels differ";
+            if (direct.widestGroup <= S::largestGroup || c.keptWhole)
+                EXPECT_EQ (differ, 0);
+        }
+    }
+
+    TEST_F (SVGSourceTest, DefinitionsAfterTheShapesAreFoundFirstAndDrawAsBefore)
+    {
+        // The class library looks every reference up from the document's start, so definitions
+        // at the end are moved to it (the benchmark reads 100 000 references to the end): the
+        // same bytes, and left where they are when a style sheet or a name before them would
+        // make their place matter.
+        juce::String shapes;
+        for (int i = 0; i < 240; ++i)
+            shapes << "<rect x=\"" << i % 20 * 15 << "\" y=\"" << i / 20 * 24 << "\" width=\"12\" height=\"20\"/>";
+        const auto svg = [&shapes] (const juce::String& before, const juce::String& groupAttributes, const juce::String& after)
+        {
+            return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"300\" height=\"290\">" + before + "<g " + groupAttributes + ">"
+                   + shapes + "</g>" + after + "</svg>";
+        };
+        const juce::String shade ("<linearGradient id=\"shade\"><stop offset=\"0\" stop-color=\"#204080\"/><stop offset=\"1\" stop-color=\"#c0a040\"/></linearGradient>");
+        const juce::String green ("<linearGradient id=\"shade\"><stop offset=\"0\" stop-color=\"#00ff00\"/><stop offset=\"1\" stop-color=\"#008000\"/></linearGradient>");
+        const juce::String clip ("<clipPath id=\"c\"><rect x=\"-500\" y=\"-500\" width=\"2000\" height=\"2000\"/></clipPath>");
+
+        struct Case { const char* what; juce::String text; };
+        const Case cases[] = {
+            { "a gradient at the end", svg ({}, "fill=\"url(#shade)\"", "<defs>" + shade + "</defs>") },
+            { "a clipping path and a gradient at the end", svg ({}, "clip-path=\"url(#c)\" fill=\"url(#shade)\"", "<defs>" + clip + "</defs><defs>" + shade + "</defs>") },
+            { "with a style sheet, kept in place", svg ({}, "class=\"k\"", "<defs><style>.k { fill: url(#shade) }</style>" + shade + "</defs>") },
+            { "a name given before, kept in place", svg (shade, "fill=\"url(#shade)\"", "<defs>" + green + "</defs>") },
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            auto drawing = S::parseDrawing (c.text.toRawUTF8(), c.text.getNumBytesAsUTF8());
+            ASSERT_NE (drawing, nullptr);
+            auto direct = readDirectly (c.text);
+            ASSERT_NE (direct, nullptr);
+            const auto difference = differenceFromDirectReading (*drawing, *direct);
+            EXPECT_GT (difference.inked, 20000);
+            EXPECT_EQ (difference.differ, 0) << "largest difference " << difference.largest;
+        }
+    }
+
+    TEST_F (SVGSourceTest, AHundredThousandShapesInOneGroupOpenAndDraw)
+    {
+        // Read in groups of bounded width, every step of the class library's reading is short:
+        // before, each shape added went over all the shapes before it (half a minute for these).
+        constexpr int rows = 250, columns = 400;
+        use (gridOfRectangles (rows, columns), "many.svg");
+        auto image = renderWhole();
+        ASSERT_NE (image, nullptr);
+        EXPECT_EQ (image->getWidth(), 4 * columns - 1);
+        EXPECT_EQ (image->getHeight(), 4 * rows - 1);
+
+        {
+            auto drawing = S::readDrawingFile (juce::File (source->getImagePath()));
+            ASSERT_NE (drawing, nullptr);
+            const auto shape = shapeOf (*drawing);
+            EXPECT_EQ (shape.shapes, rows * columns);
+            EXPECT_LE (shape.widestGroup, S::largestGroup);
+        }
+
+        // Every rectangle in its place and colour: the centre of each lands inside it.
+        const auto t = S::placement ({ 0, 0, 4.0f * columns - 1, 4.0f * rows - 1 }, image->getWidth(), image->getHeight());
+        int wrong = 0;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c)
+            {
+                float x = 4.0f * c + 1.5f, y = 4.0f * r + 1.5f;
+                t.transformPoint (x, y);
+                const auto expected = 0xff000000u | (juce::uint32) ((c % 256) << 16) | (juce::uint32) ((r % 256) << 8) | 128u;
+                if (image->getPixelWord ((int) x, (int) y) != expected && ++wrong <= 5)
+                    ADD_FAILURE() << "row " << r << ", column " << c << ": " << juce::String::toHexString ((int) image->getPixelWord ((int) x, (int) y));
+            }
+        EXPECT_EQ (wrong, 0);
+    }
+
+    TEST_F (SVGSourceTest, ADrawingOfMoreElementsThanAllowedIsRefusedAndSaysWhy)
+    {
+        // Counted before anything is read: refused at once, with the reason the window shows.
+        const auto many = [] (int elements)
+        {
+            juce::MemoryOutputStream svg;
+            svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><rect width=\"10\" height=\"10\"/>";
+            for (int i = 2; i < elements; ++i)
+                svg << "<g/>";
+            svg << "</svg>";
+            return svg.toString();
+        };
+        const auto tooMany = writeFile (many (S::mostElements + 1), "too-many.svg");
+        test::LogCapture capture;
+        setLastImageFileProblem ({});
+        EXPECT_EQ (S::readDrawingFile (tooMany), nullptr);
+        EXPECT_EQ (getLastImageFileProblem(), "it has more than 500000 elements, more than a drawing may have");
+        EXPECT_TRUE (capture.contains ("SVG source: 500001 elements, more than a drawing may have"));
+
+        listener.log.clear();
+        use (tooMany.loadFileAsString(), "too-many-source.svg");
+        EXPECT_EQ (renderWhole(), nullptr);
+        EXPECT_TRUE (reported ("Cannot load image.")) << listener.log.joinIntoString ("\n");
+
+        // A small drawing is read as before, whatever its problem was.
+        setLastImageFileProblem ({});
+        EXPECT_NE (S::readDrawingFile (writeFile (many (3), "few.svg")), nullptr);
+        const auto broken = writeFile ("<svg xmlns=\"http://www.w3.org/2000/svg\"><rect", "cut.svg");
+        EXPECT_EQ (S::readDrawingFile (broken), nullptr);
+        EXPECT_EQ (getLastImageFileProblem(), "it is not an SVG drawing or it is damaged");
     }
 }

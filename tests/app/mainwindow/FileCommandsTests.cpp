@@ -9,6 +9,9 @@
 #include "document/DocumentState.h"
 #include "document/Object2D.h"
 #include "graph/sources/BaseImageSourceFilter.h"
+#include "graph/sources/SVGSourceFilter.h"
+#include "graph/GraphManager.h"
+#include "foundation/ScopedWaitCursor.h"
 #include "document/ObjectFactories.h"
 #include "document/Project.h"
 #include "document/Variation.h"
@@ -301,6 +304,62 @@ namespace quill::test
                                                       + file.getFullPathName() + " was not loaded: " + cause + "."));
             EXPECT_FALSE (ProjectLevelUndo::getInstance()->canUndo()) << file.getFileName();
         }
+    }
+
+    TEST_F (FileCommandsTest, ADroppedDrawingOfAHundredThousandShapesOpensAndOneOfTooManyElementsIsRefusedSayingWhy)
+    {
+        open();
+        // 100 000 rectangles in one group (read twice, to check it and by its object: over a
+        // minute before, when each shape went over all before it), opened with nothing said.
+        auto many = tempFile ("many.svg");
+        {
+            juce::MemoryOutputStream svg;
+            svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1600\" height=\"1000\"><g>";
+            for (int i = 0; i < 100000; ++i)
+                svg << "<rect x=\"" << i % 400 * 4 << "\" y=\"" << i / 400 * 4 << "\" width=\"3\" height=\"3\" fill=\"#3060a0\"/>";
+            svg << "</g></svg>";
+            ASSERT_TRUE (many.replaceWithData (svg.getData(), svg.getDataSize()));
+        }
+        content().filesDropped ({ many.getFullPathName() });
+        ASSERT_EQ (objectCount(), 1);
+        EXPECT_TRUE (messages().isEmpty()) << messages().joinIntoString (" / ");
+        auto* source = dynamic_cast<SVGSourceFilter*> (variation().getObject (0)->getGraphManager()->getSourceFilter());
+        ASSERT_NE (source, nullptr);
+        const auto bounds = source->getDrawingBounds();
+        EXPECT_NEAR (bounds.getWidth(), 1599.0f, 0.01f);
+        EXPECT_NEAR (bounds.getHeight(), 999.0f, 0.01f);
+
+        // One element more than a drawing may have: refused before it is read, and said so.
+        auto tooMany = tempFile ("too-many.svg");
+        {
+            juce::MemoryOutputStream svg;
+            svg << "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"9\" height=\"9\"/>";
+            for (int i = 2; i <= SVGSourceFilter::mostElements; ++i)
+                svg << "<g/>";
+            svg << "</svg>";
+            ASSERT_TRUE (tooMany.replaceWithData (svg.getData(), svg.getDataSize()));
+        }
+        // The wait cursor shows while the drawing is read (its refusal is logged then), and is
+        // gone by the message.
+        struct CursorWhenRefused : juce::Logger
+        {
+            CursorWhenRefused()             { juce::Logger::setCurrentLogger (this); }
+            ~CursorWhenRefused() override   { juce::Logger::setCurrentLogger (previous); }
+            void logMessage (const juce::String& message) override
+            {
+                if (message.contains ("elements, more than a drawing may have"))
+                    nesting = ScopedWaitCursor::getNestingCount();
+            }
+            juce::Logger* previous = juce::Logger::getCurrentLogger();
+            int nesting = -1;
+        } cursor;
+        dialogs.clear();
+        content().filesDropped ({ tooMany.getFullPathName() });
+        EXPECT_GT (cursor.nesting, 0);
+        EXPECT_EQ (ScopedWaitCursor::getNestingCount(), 0);
+        EXPECT_EQ (objectCount(), 1);
+        EXPECT_EQ (messages(), juce::StringArray ("There was an error while loading the selected image.\n" + tooMany.getFullPathName()
+                                                  + " was not loaded: it has more than 500000 elements, more than a drawing may have."));
     }
 
     //==============================================================================
