@@ -294,23 +294,26 @@ TEST_F (GraphEditing, ADropThatCannotBeConnectedRemovesTheFilter)
     EXPECT_EQ (result->getInputFilter (0), head.get());
 }
 
+/** A style of one image filter named "Style"; `code` other than 0 makes it fail. */
+struct StyleFactoryOfOneFilter : public IStyleFactory
+{
+    int create (GenericFilter::Ptr& f, FilterInfo* info, const juce::var&) override
+    {
+        ++calls;
+        if (code != 0)
+            return code;
+        f = imageFilter ("Style");
+        if (info != nullptr)
+            info->name = "Style";
+        return 0;
+    }
+    bool needsPostProcessing() override { return false; }
+    int code = 0, calls = 0;
+};
+
 TEST_F (GraphEditing, ApplyingAStyleToALayer)
 {
-    struct Factory : public IStyleFactory
-    {
-        int create (GenericFilter::Ptr& f, FilterInfo* info, const juce::var&) override
-        {
-            ++calls;
-            if (code != 0)
-                return code;
-            f = imageFilter ("Style");
-            if (info != nullptr)
-                info->name = "Style";
-            return 0;
-        }
-        bool needsPostProcessing() override { return false; }
-        int code = 0, calls = 0;
-    } factory;
+    StyleFactoryOfOneFilter factory;
 
     GenericFilter::Ptr created;
     EXPECT_EQ (graph->applyStyleToLayer (&factory, 0, 0, 0, &created), 5);   // no layer yet
@@ -537,20 +540,7 @@ TEST_F (GraphEditing, AStyleKeepsTheMaskOfLayerZero)
 // picture, and another layer fed by the same photo keeps its own; a failing style changes nothing.
 TEST_F (GraphEditing, AStyleAppliedBeneathAPaintingReplacesTheLookItLiesOver)
 {
-    struct Factory : public IStyleFactory
-    {
-        int create (GenericFilter::Ptr& f, FilterInfo* info, const juce::var&) override
-        {
-            if (code != 0)
-                return code;
-            f = imageFilter ("Style");
-            if (info != nullptr)
-                info->name = "Style";
-            return 0;
-        }
-        bool needsPostProcessing() override { return false; }
-        int code = 0;
-    };
+    using Factory = StyleFactoryOfOneFilter;
 
     for (const bool overPhoto : { false, true })
     {

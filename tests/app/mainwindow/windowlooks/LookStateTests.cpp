@@ -14,6 +14,7 @@
 #include "tests/kit/TestSupport.h"
 #include "ui/properties/PropertyContainer.h"
 #include "ui/properties/PropertyPage.h"
+#include "ui/stylebrowser/SimpleStyleBrowser.h"
 #include "ui/viewports/Viewport2D.h"
 
 namespace quill::test
@@ -115,6 +116,20 @@ namespace quill::test
         }
 
         juce::String undoText()     { return ProjectLevelUndo::getInstance()->getUndoDescription(); }
+
+        /** Clicks the card of that look in the strip, as the user does, and waits until the active
+            object wears it (the click applies 25 ms later); false, with a failure, without one. */
+        bool clickCard (StyleFolderContentComponent& strip, const juce::String& name)
+        {
+            for (int i = 0; i < strip.getModelCount(); ++i)
+                if (auto* item = strip.getModel (i)->getNode()->getItem(); item != nullptr && item->getNameCopy() == name)
+                {
+                    strip.getPanel (i)->getThumbnail().click();
+                    return runMessageLoopUntil ([&] { return content().getActiveObject()->getAppliedPresetOrStyleId() == item->getUuid(); }, 5000);
+                }
+            ADD_FAILURE() << "no card " << name;
+            return false;
+        }
 
         ScriptedDialogService dialogs;
         ScopedDialogService installed { dialogs };
@@ -242,7 +257,6 @@ namespace quill::test
 #include "ui/properties/IPropertiesPage.h"
 #include "ui/properties/PropertiesHeader.h"
 #include "ui/stylebrowser/SimpleGUI.h"
-#include "ui/stylebrowser/SimpleStyleBrowser.h"
 
 namespace quill::test
 {
@@ -659,20 +673,8 @@ namespace quill::test
         auto& browser = simple->getStyleBrowser();
         auto* strip = browser.getStrip (browser.getCurrentIndex());
         ASSERT_NE (strip, nullptr);
-        auto clickCard = [&] (const juce::String& name)
-        {
-            for (int i = 0; i < strip->getModelCount(); ++i)
-                if (auto* item = strip->getModel (i)->getNode()->getItem(); item != nullptr && item->getNameCopy() == name)
-                {
-                    strip->getPanel (i)->getThumbnail().click();   // selects, and applies 25 ms later
-                    return runMessageLoopUntil ([&] { return content().getActiveObject()->getAppliedPresetOrStyleId() == item->getUuid(); }, 5000)
-                        && rendersSettled();
-                }
-            ADD_FAILURE() << "no card " << name;
-            return false;
-        };
-        ASSERT_TRUE (clickCard ("Cartoon"));
-        ASSERT_TRUE (clickCard ("Bold Cartoon"));
+        ASSERT_TRUE (clickCard (*strip, "Cartoon") && rendersSettled());
+        ASSERT_TRUE (clickCard (*strip, "Bold Cartoon") && rendersSettled());
         ASSERT_EQ (selectedCards (*simple), juce::StringArray ("Bold Cartoon"));
 
         auto& commands = *AppCommandManager::get();
@@ -966,19 +968,8 @@ namespace quill::test
         auto& strips = simple->getStyleBrowser();
         auto* strip = strips.getStrip (strips.getCurrentIndex());
         ASSERT_NE (strip, nullptr);
-        auto clickCard = [&] (const juce::String& name)
-        {
-            for (int i = 0; i < strip->getModelCount(); ++i)
-                if (auto* item = strip->getModel (i)->getNode()->getItem(); item != nullptr && item->getNameCopy() == name)
-                {
-                    strip->getPanel (i)->getThumbnail().click();   // applies 25 ms later
-                    EXPECT_TRUE (runMessageLoopUntil ([&] { return content().getActiveObject()->getAppliedPresetOrStyleId() == item->getUuid(); }, 5000));
-                    return;
-                }
-            ADD_FAILURE() << "no card " << name;
-        };
         const Way simpleWays[] = {
-            { "a card's click", [&] { clickCard ("Cartoon"); }, "Cartoon", "Watercolour", true },
+            { "a card's click", [&] { EXPECT_TRUE (clickCard (*strip, "Cartoon")); }, "Cartoon", "Watercolour", true },
             { "undo in the simple layout", [&] { undoLook (true); }, "Watercolour", "Cartoon", false },
             { "redo in the simple layout", [&] { EXPECT_TRUE (invoke (CommandIds::redo)); }, "Cartoon", "Watercolour", true },
             { "undo after a drag in the simple layout", [&] { undoLook (true); }, "Watercolour", "Cartoon", true },
