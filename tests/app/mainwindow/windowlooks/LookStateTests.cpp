@@ -871,6 +871,19 @@ namespace quill::test
 
     struct PaneFollowsLookTest : LookStateTest
     {
+        /** The window on the photo wearing the look, a red square painted on the painting tab's
+            new layer over it, and the compositing tab back. */
+        void openWithPaintOver (const juce::String& look)
+        {
+            openWithLook (look);
+            auto* control = content().getBitmapEditorControl();
+            ASSERT_NE (control, nullptr);
+            gui().getEditorTabs().setCurrentTab (EditorTab::freehandPainting);
+            ASSERT_TRUE (paintRedSquare (*control));
+            gui().getEditorTabs().setCurrentTab (EditorTab::compositing);
+            ASSERT_TRUE (rendersSettled());
+        }
+
         /** A style browser's entry for the look, as the Styles pane hands it over. */
         struct Entry : IStyleFactoryProvider
         {
@@ -990,13 +1003,7 @@ namespace quill::test
     {
         PaintingEnvironment environment;                          // as start-up installs it
         ResultFilterEnvironment::Scoped installed (environment);
-        openWithLook ("Cartoon");
-        auto* control = content().getBitmapEditorControl();
-        ASSERT_NE (control, nullptr);
-        gui().getEditorTabs().setCurrentTab (EditorTab::freehandPainting);
-        ASSERT_TRUE (paintRedSquare (*control));
-        gui().getEditorTabs().setCurrentTab (EditorTab::compositing);
-        ASSERT_TRUE (rendersSettled());
+        ASSERT_NO_FATAL_FAILURE (openWithPaintOver ("Cartoon"));
 
         auto* object = content().getActiveObject();
         ASSERT_NE (object, nullptr);
@@ -1011,6 +1018,8 @@ namespace quill::test
         layers->selectLayerByIndex (0, true);
         EXPECT_EQ (pageTitles(), juce::StringArray ("Painting"));
         EXPECT_FALSE (pageRowNames().contains ("Show"));
+        auto* control = content().getBitmapEditorControl();
+        ASSERT_NE (control, nullptr);
         auto* painter = dynamic_cast<BitmapEditorFilter*> (control->getEditedObject());
         ASSERT_NE (painter, nullptr);
         juce::String title;
@@ -1064,13 +1073,7 @@ namespace quill::test
     TEST_P (PaintedLookReplaceTest, AReplaceOnAPaintedLookKeepsThePaintOverTheNewLookOnly)
     {
         const auto way = GetParam();
-        openWithLook ("Cartoon");
-        auto* control = content().getBitmapEditorControl();
-        ASSERT_NE (control, nullptr);
-        gui().getEditorTabs().setCurrentTab (EditorTab::freehandPainting);
-        ASSERT_TRUE (paintRedSquare (*control));
-        gui().getEditorTabs().setCurrentTab (EditorTab::compositing);
-        ASSERT_TRUE (rendersSettled());
+        ASSERT_NO_FATAL_FAILURE (openWithPaintOver ("Cartoon"));
 
         const char* expectedStep = "Replace the entire style with Watercolour";
         if (way == WholeReplace::simpleCard)
